@@ -1,0 +1,64 @@
+#pragma once
+// The application's constant configuration, fixed when the program is built.
+// Nothing here can be changed at run time.
+
+#include <cstdint>
+#include <string_view>
+
+namespace slm::config {
+
+inline constexpr std::string_view kProductName = "salt marsh setup";
+inline constexpr std::string_view kVersion = "0.1.0";
+// Names the web view's profile folder in the user's local data folder.
+inline constexpr std::string_view kIdentifier = "app.saltmarsh.setup";
+inline constexpr std::string_view kPackageDescription = "salt marsh setup";
+// The page's own origin: http://<kOriginHost>/ on Windows, <kLinuxScheme>://<kOriginHost>/ on Linux.
+inline constexpr std::string_view kOriginHost = "saltmarsh.localhost";
+
+struct Rgba {
+  std::uint8_t red, green, blue, alpha;
+};
+
+struct WindowDefinition {
+  std::string_view label;
+  std::string_view page;
+  std::string_view title;
+  int width;   // logical pixels, before the display's scaling
+  int height;  // logical pixels
+  bool centred;
+  bool resizable;
+  bool maximizable;
+  bool minimizable;
+  bool closable;
+  bool decorations;
+  bool shadow;
+  Rgba background;
+  bool visible;
+  bool focused;
+  bool skip_taskbar;
+  bool zoom_hotkeys;
+  bool browser_extensions;
+};
+
+inline constexpr WindowDefinition kMainWindow{
+    .label = "main",
+    .page = "index.html",
+    .title = "salt marsh setup",
+    .width = 500,
+    .height = 620,
+    .centred = true,
+    .resizable = false,
+    .maximizable = false,
+    .minimizable = true,
+    .closable = true,
+    .decorations = false,
+    .shadow = true,
+    .background = {11, 11, 14, 255},
+    .visible = true,
+    .focused = true,
+    .skip_taskbar = false,
+    .zoom_hotkeys = false,
+    .browser_extensions = false,
+};
+
+}  // namespace slm::config

@@ -1,0 +1,113 @@
+#include "shell/bridge.h"
+
+namespace slm::shell {
+
+namespace {
+
+// Defines the bridge; `send(message)` is the transport and returns a promise
+// of the answer's JSON text. The drag region is the shell's: a single primary
+// press right on an element with `data-drag-region` starts a window move.
+constexpr std::string_view kScriptCore = R"JS((() => {
+  const key = "@KEY@";
+  @SEND@
+  const invoke = (cmd, args) => send({ key, cmd, args }).then((text) => {
+    const answer = JSON.parse(text);
+    if ("err" in answer) throw answer.err;
+    return answer.ok;
+  });
+  Object.defineProperty(window, "__BRIDGE__", {
+    value: Object.freeze({ core: Object.freeze({ invoke }) }),
+  });
+  window.addEventListener("mousedown", (event) => {
+    if (event.button === 0 && event.detail === 1 && event.target instanceof Element &&
+        event.target.hasAttribute("data-drag-region")) {
+      post({ key, drag: true });
+    }
+  }, true);
+})();
+)JS";
+
+constexpr std::string_view kWebKitSend = R"JS(const handler = window.webkit.messageHandlers.slm;
+  const post = (message) => handler.postMessage(JSON.stringify(message));
+  const send = post;)JS";
+
+constexpr std::string_view kWebView2Send = R"JS(const webview = window.chrome.webview;
+  const pending = new Map();
+  let lastId = 0;
+  const post = (message) => webview.postMessage(JSON.stringify(message));
+  webview.addEventListener("message", (event) => {
+    const answer = JSON.parse(event.data);
+    const settle = pending.get(answer.id);
+    if (settle) { pending.delete(answer.id); settle(event.data); }
+  });
+  const send = (message) => new Promise((settle) => {
+    const id = ++lastId;
+    pending.set(id, settle);
+    post({ ...message, id });
+  });)JS";
+
+void replace(std::string& text, std::string_view marker, std::string_view with) {
+  text.replace(text.find(marker), marker.size(), with);
+}
+
+}  // namespace
+
+std::string bridge_key_from(const KeyBytes& random) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string key;
+  for (std::uint8_t byte : random) {
+    key += kHex[byte >> 4];
+    key += kHex[byte & 15];
+  }
+  return key;
+}
+
+std::string bridge_script(std::string_view key, Transport transport) {
+  std::string script(kScriptCore);
+  replace(script, "@SEND@", transport == Transport::webkit_reply ? kWebKitSend : kWebView2Send);
+  replace(script, "@KEY@", key);
+  return script;
+}
+
+std::optional<BridgeMessage> read_bridge_message(std::string_view text, std::string_view key) {
+  nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
+  if (!message.is_object()) return std::nullopt;
+  auto sent_key = message.find("key");
+  if (sent_key == message.end() || !sent_key->is_string() || *sent_key != key) return std::nullopt;
+
+  BridgeMessage result;
+  if (message.value("drag", false) == true) {
+    result.kind = BridgeMessage::Kind::drag;
+    return result;
+  }
+  auto command = message.find("cmd");
+  if (command == message.end() || !command->is_string()) return std::nullopt;
+  result.command = command->get<std::string>();
+  if (auto args = message.find("args"); args != message.end()) result.args = *args;
+  if (auto id = message.find("id"); id != message.end()) {
+    if (!id->is_number_integer()) return std::nullopt;
+    result.id = id->get<std::int64_t>();
+  }
+  return result;
+}
+
+bool is_own_origin(std::string_view page_uri, std::string_view origin) {
+  if (!page_uri.starts_with(origin)) return false;
+  std::string_view rest = page_uri.substr(origin.size());
+  return rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#';
+}
+
+std::string not_allowed_text(std::string_view command) {
+  return "Command " + std::string(command) + " not allowed by ACL";
+}
+
+std::string answer_text(std::int64_t id, const CallAnswer& answer) {
+  nlohmann::json message = {{"id", id}};
+  if (answer.ok)
+    message["ok"] = answer.value;
+  else
+    message["err"] = answer.rejection;
+  return message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace slm::shell

@@ -1,0 +1,54 @@
+#pragma once
+// The command bridge's protocol, shared by both shells: the start-up script
+// that defines `__BRIDGE__` in the page, the messages the page posts, and the
+// answers the shell sends back.
+//
+// Page to shell: a JSON text {"key": K, "cmd": NAME, "args": ANY, "id": N} for
+// a call, {"key": K, "drag": true} for a press on the drag region. Shell to
+// page: {"id": N, "ok": VALUE} or {"id": N, "err": TEXT}.
+
+#include <array>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/page_call.h"
+
+namespace slm::shell {
+
+// How the page reaches the shell: WebKitGTK's message handler answers each
+// post with a promise; WebView2's web messages are answered by a separate
+// message that carries the call's id.
+enum class Transport { webkit_reply, webview2_messages };
+
+using KeyBytes = std::array<std::uint8_t, 16>;
+
+// The bridge key of one run: the random bytes in lower-case hex.
+std::string bridge_key_from(const KeyBytes& random);
+
+std::string bridge_script(std::string_view key, Transport transport);
+
+struct BridgeMessage {
+  enum class Kind { call, drag };
+  Kind kind = Kind::call;
+  std::string command;
+  nlohmann::json args;  // null when the page passed none
+  std::int64_t id = 0;
+};
+
+// Reads a posted message. Nothing comes back for a message that is not a JSON
+// object of the protocol or that does not carry exactly this run's key: such a
+// message is dropped without an answer.
+std::optional<BridgeMessage> read_bridge_message(std::string_view text, std::string_view key);
+
+// Whether `page_uri` belongs to the shell's own origin, e.g. "slm://host".
+bool is_own_origin(std::string_view page_uri, std::string_view origin);
+
+std::string not_allowed_text(std::string_view command);
+
+// The JSON text that answers call `id`.
+std::string answer_text(std::int64_t id, const CallAnswer& answer);
+
+}  // namespace slm::shell

@@ -1,0 +1,52 @@
+// The folder dialog on GTK. It must live on the window thread, so a blocking
+// job hands the request over and waits; the dialog itself is not modal and has
+// no owner, so the window keeps running while it is open.
+#include <gtk/gtk.h>
+
+#include <future>
+
+#include "shell/shell.h"
+
+namespace slm::shell {
+
+namespace {
+
+struct FolderRequest {
+  std::string start_folder;
+  std::promise<std::optional<std::string>> answer;
+};
+
+void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
+  auto* request = static_cast<FolderRequest*>(data);
+  std::optional<std::string> chosen;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    if (char* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
+      chosen = path;
+      g_free(path);
+    }
+  }
+  g_object_unref(dialog);
+  request->answer.set_value(std::move(chosen));
+}
+
+gboolean open_dialog(gpointer data) {
+  auto* request = static_cast<FolderRequest*>(data);
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+      nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
+  if (!request->start_folder.empty())
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), request->start_folder.c_str());
+  g_signal_connect(dialog, "response", G_CALLBACK(on_response), request);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+std::optional<std::string> choose_folder(const std::string& start_folder) {
+  FolderRequest request{start_folder, {}};
+  auto answer = request.answer.get_future();
+  g_main_context_invoke(nullptr, open_dialog, &request);
+  return answer.get();
+}
+
+}  // namespace slm::shell
