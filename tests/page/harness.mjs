@@ -1,0 +1,159 @@
+// Shared set-up of the page tests: one headless Chromium per test file, a fresh context per
+// test, the page and its font sheet served from the work tree without any network, and an
+// optional test bridge that records every command and answers as the test says.
+
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, afterEach, before } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+export const ROOT = fileURLToPath(new URL('../../', import.meta.url));
+export const SHOTS = join(ROOT, 'test-output', 'page');
+export const ORIGIN = 'http://slm.test';
+
+const CHROMIUM_ARGS = [
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+// The sheet is made by the build tool itself, into a temporary folder of this process.
+let sheet;
+export function fontsSheet() {
+  if (!sheet) {
+    const dir = mkdtempSync(join(tmpdir(), 'slm-page-'));
+    const out = join(dir, 'fonts.css');
+    execFileSync(process.execPath, [join(ROOT, 'tools', 'make-fonts-css.mjs'), out]);
+    sheet = readFileSync(out);
+    rmSync(dir, { recursive: true, force: true });
+  }
+  return sheet;
+}
+
+const FILES = {
+  '/': ['ui/index.html', 'text/html'],
+  '/index.html': ['ui/index.html', 'text/html'],
+  '/fonts.css': [null, 'text/css'],
+};
+
+async function serve(route) {
+  const url = new URL(route.request().url());
+  const file = url.origin === ORIGIN && FILES[url.pathname];
+  if (!file) return route.fulfill({ status: 404, body: '' });
+  const [path, contentType] = file;
+  const body = path ? readFileSync(join(ROOT, path)) : fontsSheet();
+  return route.fulfill({ status: 200, contentType, body });
+}
+
+// Runs in the page before its own script: a bridge whose invoke records the call and either
+// answers at once from `canned` ({ok: value} or {err: text}) or leaves the promise pending
+// until the test answers it through `bridgeOf(page).answer`.
+function installTestBridge(canned) {
+  const calls = [];
+  const pending = [];
+  window.__testBridge = { calls, pending };
+  window.__BRIDGE__ = {
+    core: {
+      invoke(cmd, args) {
+        calls.push({ cmd, args, argc: arguments.length });
+        const outcome = canned[cmd];
+        if (outcome)
+          return 'err' in outcome ? Promise.reject(outcome.err) : Promise.resolve(outcome.ok);
+        return new Promise((resolve, reject) => pending.push({ cmd, resolve, reject }));
+      },
+    },
+  };
+}
+
+export const ok = (value) => ({ ok: value });
+export const err = (text) => ({ err: text });
+
+export const DEFAULT_DIR = 'C:\\Program Files\\salt marsh';
+
+// What the native side answers at start-up on a machine without an earlier installation.
+export const FRESH_MACHINE = {
+  app_version: ok('0.18.0'),
+  default_dir: ok(DEFAULT_DIR),
+  existing_install: ok(null),
+};
+
+export function bridgeOf(page) {
+  return {
+    calls: () => page.evaluate(() => window.__testBridge.calls),
+    commands: () => page.evaluate(() => window.__testBridge.calls.map((c) => c.cmd)),
+    // Settles the oldest pending call of `cmd` with {ok: value} or {err: text}.
+    answer: (cmd, outcome) =>
+      page.evaluate(
+        ([cmd, outcome]) => {
+          const { pending } = window.__testBridge;
+          const index = pending.findIndex((p) => p.cmd === cmd);
+          if (index < 0) throw new Error(`no pending call of ${cmd}`);
+          const [call] = pending.splice(index, 1);
+          if ('err' in outcome) call.reject(outcome.err);
+          else call.resolve(outcome.ok);
+        },
+        [cmd, outcome],
+      ),
+  };
+}
+
+const CLOCK_START = new Date('2025-06-01T12:00:00Z');
+
+// Registers the browser's life cycle with the test file and returns `open`, which gives a
+// fresh 500 x 620 page with a fake clock. `bridge` is the canned answers of a test bridge;
+// without it the page runs stand-alone.
+export function usePages() {
+  let browser;
+  let contexts = [];
+  before(async () => {
+    fontsSheet();
+    browser = await chromium.launch({
+      executablePath: '/usr/bin/chromium',
+      headless: true,
+      args: CHROMIUM_ARGS,
+    });
+  });
+  afterEach(async () => {
+    await Promise.all(contexts.map((c) => c.close()));
+    contexts = [];
+  });
+  after(() => browser?.close());
+
+  return async function open({ bridge, query = '' } = {}) {
+    const context = await browser.newContext({ viewport: { width: 500, height: 620 } });
+    contexts.push(context);
+    await context.route('**/*', serve);
+    const page = await context.newPage();
+    // Time stands still until the test moves it with page.clock.runFor.
+    // (Paused a while after the start, as the installed clock runs on until paused.)
+    await page.clock.install({ time: CLOCK_START });
+    await page.clock.pauseAt(CLOCK_START.getTime() + 3_600_000);
+    if (bridge) await page.addInitScript(installTestBridge, bridge);
+    await page.goto(`${ORIGIN}/index.html${query}`);
+    return page;
+  };
+}
+
+export async function screenshot(page, name) {
+  mkdirSync(SHOTS, { recursive: true });
+  await page.evaluate(() => document.fonts.ready.then(() => undefined));
+  await page.mouse.move(250, 610); // off the controls, so nothing shows its hover state
+  await page.screenshot({ path: join(SHOTS, `${name}.png`) });
+}
+
+// The stage that is shown, by its element id.
+export const visibleStage = (page) =>
+  page.evaluate(() =>
+    ['st-ready', 'st-busy', 'st-done', 'st-err'].filter(
+      (id) => getComputedStyle(document.getElementById(id)).display !== 'none',
+    ),
+  );
+
+export const text = (page, selector) => page.locator(selector).innerText();
