@@ -4,19 +4,6 @@
 
 namespace slm::brotli {
 
-void BitReader::fill_near_end() {
-  while (count_ <= 56) {
-    std::uint64_t byte = 0;
-    if (next_ < end_) {
-      byte = *next_++;
-    } else {
-      ++zeros_fed_;
-    }
-    bits_ |= byte << count_;
-    count_ += 8;
-  }
-}
-
 std::span<const std::uint8_t> BitReader::take_bytes(std::size_t n) {
   const std::size_t position = consumed_bits() / 8;
   const auto size = static_cast<std::size_t>(end_ - begin_);
@@ -32,8 +19,8 @@ std::span<const std::uint8_t> BitReader::take_bytes(std::size_t n) {
   return bytes;
 }
 
-void BitReader::reject(std::string_view why) const {
-  if (overran()) throw_stream_error(DecodeError::truncated, "stream ends early");
+void BitReader::reject_stream(bool overran, std::string_view why) {
+  if (overran) throw_stream_error(DecodeError::truncated, "stream ends early");
   throw_stream_error(DecodeError::malformed, why);
 }
 

@@ -69,7 +69,7 @@ class BitReader {
 
   // Gives up on the stream: as truncated when the reader has run past the end
   // (the rule broke only because bits were missing), else as malformed.
-  [[noreturn]] void reject(std::string_view why) const;
+  [[noreturn]] void reject(std::string_view why) const { reject_stream(overran(), why); }
 
   // Fails as truncated when the reader has run past the end.
   void check_not_overrun() const {
@@ -77,6 +77,10 @@ class BitReader {
   }
 
  private:
+  // Out of line and given only values, so that a reader copied into a local
+  // variable never has its address taken and can live in registers.
+  [[noreturn]] static void reject_stream(bool overran, std::string_view why);
+
   void fill();
   void fill_near_end();
 
@@ -103,6 +107,19 @@ inline void BitReader::fill() {
   const unsigned bytes = (63 - count_) >> 3;
   next_ += bytes;
   count_ += bytes * 8;
+}
+
+inline void BitReader::fill_near_end() {
+  while (count_ <= 56) {
+    std::uint64_t byte = 0;
+    if (next_ < end_) {
+      byte = *next_++;
+    } else {
+      ++zeros_fed_;
+    }
+    bits_ |= byte << count_;
+    count_ += 8;
+  }
 }
 
 }  // namespace slm::brotli

@@ -1,7 +1,6 @@
 #include "brotli/context.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "brotli/prefix_code.h"
 
@@ -106,11 +105,11 @@ void read_context_map(BitReader& in, unsigned tree_count, std::span<std::uint8_t
   // Symbols 1..max_run_prefix stand for runs of zeros, larger ones for values.
   unsigned max_run_prefix = 0;
   if (in.read(1) == 1) max_run_prefix = in.read(4) + 1;
-  std::vector<CodeEntry> pool;
-  read_prefix_code(in, tree_count + max_run_prefix, pool);
+  TablePool pool;
+  const CodeEntry* table = pool.at(read_prefix_code(in, tree_count + max_run_prefix, pool));
   std::size_t filled = 0;
   while (filled < map.size()) {
-    const unsigned symbol = read_symbol(pool.data(), in);
+    const unsigned symbol = read_symbol(table, in);
     if (symbol == 0 || symbol > max_run_prefix) {
       map[filled++] = static_cast<std::uint8_t>(symbol == 0 ? 0 : symbol - max_run_prefix);
       continue;

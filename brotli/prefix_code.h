@@ -7,8 +7,10 @@
 // than kRootBits, links to a second-level table indexed by the bits after the
 // root bits. All tables of one kind live in one pool (PrefixCodes).
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <span>
+#include <memory>
 #include <vector>
 
 #include "brotli/bit_reader.h"
@@ -17,6 +19,7 @@ namespace slm::brotli {
 
 inline constexpr unsigned kRootBits = 8;
 inline constexpr unsigned kMaxCodeLength = 15;
+inline constexpr unsigned kMaxAlphabetSize = 704;  // insert-and-copy lengths
 
 struct CodeEntry {
   // Root entry: code length, or kRootBits + the linked table's index bits.
@@ -26,16 +29,55 @@ struct CodeEntry {
   std::uint16_t value;
 };
 
-// Appends the table of the canonical code with these lengths (0 = unused) to
-// `pool` and returns its offset. The lengths must describe a complete code, or
-// a single symbol, which then decodes from zero bits.
-std::uint32_t build_prefix_table(std::span<const std::uint8_t> lengths,
-                                 std::vector<CodeEntry>& pool);
+// The symbols a code uses, in increasing order, with their code lengths.
+struct CodeLengths {
+  std::array<std::uint16_t, kMaxAlphabetSize> symbols;
+  std::array<std::uint8_t, kMaxAlphabetSize> lengths;
+  unsigned count = 0;
+
+  void add(unsigned symbol, unsigned length) {
+    symbols[count] = static_cast<std::uint16_t>(symbol);
+    lengths[count] = static_cast<std::uint8_t>(length);
+    ++count;
+  }
+};
+
+// Storage for the tables of one kind of code. It grows as needed and is used
+// again for the next meta-block; entries are written before they are read,
+// so growing never clears them.
+class TablePool {
+ public:
+  void clear() { used_ = 0; }
+  // Reserves `size` entries and returns their offset.
+  std::uint32_t allocate(std::size_t size) {
+    if (capacity_ - used_ < size) grow(used_ + size);
+    const auto offset = static_cast<std::uint32_t>(used_);
+    used_ += size;
+    return offset;
+  }
+  CodeEntry* at(std::uint32_t offset) { return storage_.get() + offset; }
+  const CodeEntry* at(std::uint32_t offset) const { return storage_.get() + offset; }
+
+ private:
+  void grow(std::size_t needed);
+
+  std::unique_ptr<CodeEntry[]> storage_;
+  std::size_t capacity_ = 0;
+  std::size_t used_ = 0;
+};
+
+// Builds the table of the canonical code of these lengths in `pool` and
+// returns its offset. The lengths must make a complete code, or name a single
+// symbol, which then decodes from zero bits.
+std::uint32_t build_prefix_table(const CodeLengths& code, TablePool& pool);
+
+// The same for codes no longer than kRootBits, whose table is its root.
+using RootTable = std::array<CodeEntry, 1u << kRootBits>;
+void build_root_table(const CodeLengths& code, RootTable& table);
 
 // Reads a simple or complex prefix code over `alphabet_size` symbols and
-// appends its table to `pool`; returns the table's offset.
-std::uint32_t read_prefix_code(BitReader& in, unsigned alphabet_size,
-                               std::vector<CodeEntry>& pool);
+// builds its table in `pool`; returns the table's offset.
+std::uint32_t read_prefix_code(BitReader& in, unsigned alphabet_size, TablePool& pool);
 
 // Decodes one symbol; needs a refill() since the last kRefilledBits - 15 bits.
 inline unsigned decode_symbol(const CodeEntry* table, BitReader& in) {
@@ -59,13 +101,24 @@ inline unsigned read_symbol(const CodeEntry* table, BitReader& in) {
 // The prefix codes of one kind in a meta-block (e.g. all literal codes).
 class PrefixCodes {
  public:
-  // Replaces the codes with `count` codes read from the stream.
-  void read(BitReader& in, unsigned alphabet_size, unsigned count);
-  const CodeEntry* table(unsigned index) const { return pool_.data() + offsets_[index]; }
+  void clear() {
+    pool_.clear();
+    offsets_.clear();
+  }
+  // Reads one more code from the stream.
+  void add(BitReader& in, unsigned alphabet_size) {
+    offsets_.push_back(read_prefix_code(in, alphabet_size, pool_));
+  }
+  // Replaces the codes with `count` codes over one alphabet read from the stream.
+  void read(BitReader& in, unsigned alphabet_size, unsigned count) {
+    clear();
+    for (unsigned i = 0; i < count; ++i) add(in, alphabet_size);
+  }
+  const CodeEntry* table(unsigned index) const { return pool_.at(offsets_[index]); }
   unsigned size() const { return static_cast<unsigned>(offsets_.size()); }
 
  private:
-  std::vector<CodeEntry> pool_;
+  TablePool pool_;
   std::vector<std::uint32_t> offsets_;
 };
 

@@ -9,10 +9,8 @@ namespace slm::brotli {
 
 namespace {
 
-constexpr unsigned kMaxAlphabetSize = 704;
 constexpr unsigned kCodeLengthAlphabetSize = 18;
 constexpr unsigned kRepeatPreviousLength = 16;
-constexpr unsigned kRepeatZero = 17;
 constexpr unsigned kInitialRepeatedLength = 8;
 constexpr int kCodeSpace = 1 << kMaxCodeLength;
 
@@ -24,8 +22,7 @@ unsigned alphabet_bits(unsigned alphabet_size) {
   return static_cast<unsigned>(std::bit_width(alphabet_size - 1));
 }
 
-void read_simple_lengths(BitReader& in, std::span<std::uint8_t> lengths) {
-  const auto alphabet_size = static_cast<unsigned>(lengths.size());
+void read_simple_lengths(BitReader& in, unsigned alphabet_size, CodeLengths& code) {
   const unsigned count = in.read(2) + 1;
   std::array<unsigned, 4> symbols{};
   for (unsigned i = 0; i < count; ++i) {
@@ -44,7 +41,12 @@ void read_simple_lengths(BitReader& in, std::span<std::uint8_t> lengths) {
   }};
   unsigned shape = count - 1;
   if (count == 4 && in.read(1) == 1) shape = 4;
-  for (unsigned i = 0; i < count; ++i) lengths[symbols[i]] = kLengths[shape][i];
+  // The lengths go with the symbols in the order given; the code wants them
+  // in symbol order.
+  std::array<unsigned, 4> order = {0, 1, 2, 3};
+  std::sort(order.begin(), order.begin() + count,
+            [&](unsigned a, unsigned b) { return symbols[a] < symbols[b]; });
+  for (unsigned i = 0; i < count; ++i) code.add(symbols[order[i]], kLengths[shape][order[i]]);
 }
 
 // The fixed variable-length code of the code length code's lengths (0..5).
@@ -65,9 +67,8 @@ unsigned read_code_length_code_length(BitReader& in) {
   }
 }
 
-// Reads the code length code and appends its table to `pool`.
-std::uint32_t read_code_length_code(BitReader& in, unsigned skipped,
-                                    std::vector<CodeEntry>& pool) {
+// Reads the code length code, whose codes are at most 5 bits long.
+void read_code_length_code(BitReader& in, unsigned skipped, RootTable& table) {
   std::array<std::uint8_t, kCodeLengthAlphabetSize> lengths{};
   int space = 32;
   unsigned used = 0;
@@ -80,64 +81,64 @@ std::uint32_t read_code_length_code(BitReader& in, unsigned skipped,
     }
   }
   if (used != 1 && space != 0) in.reject("code length code is not a complete prefix code");
-  return build_prefix_table(lengths, pool);
+  CodeLengths code;
+  for (unsigned symbol = 0; symbol < kCodeLengthAlphabetSize; ++symbol) {
+    if (lengths[symbol] != 0) code.add(symbol, lengths[symbol]);
+  }
+  build_root_table(code, table);
 }
 
-void read_complex_lengths(BitReader& in, unsigned skipped, std::span<std::uint8_t> lengths) {
-  std::vector<CodeEntry> pool;
-  read_code_length_code(in, skipped, pool);
-  const auto alphabet_size = static_cast<unsigned>(lengths.size());
+void read_complex_lengths(BitReader& in, unsigned skipped, unsigned alphabet_size,
+                          CodeLengths& code) {
+  RootTable code_length_code;
+  read_code_length_code(in, skipped, code_length_code);
   unsigned symbol = 0;
   unsigned previous_length = kInitialRepeatedLength;
   unsigned repeat = 0;
   unsigned repeat_code = 0;  // the repeat code just before, or 0
   int space = kCodeSpace;
   while (symbol < alphabet_size && space > 0) {
-    const unsigned code = read_symbol(pool.data(), in);
-    if (code < kRepeatPreviousLength) {
-      lengths[symbol++] = static_cast<std::uint8_t>(code);
-      if (code != 0) {
-        previous_length = code;
-        space -= kCodeSpace >> code;
+    const unsigned length_code = read_symbol(code_length_code.data(), in);
+    if (length_code < kRepeatPreviousLength) {
+      if (length_code != 0) {
+        code.add(symbol, length_code);
+        previous_length = length_code;
+        space -= kCodeSpace >> length_code;
       }
+      ++symbol;
       repeat_code = 0;
       continue;
     }
-    // A repeat code right after the same repeat code extends that repeat.
-    const unsigned extra_bits = code == kRepeatPreviousLength ? 2 : 3;
-    const unsigned length = code == kRepeatPreviousLength ? previous_length : 0;
-    const unsigned before = repeat_code == code ? repeat : 0;
+    // 16 repeats the previous length, 17 repeats zero; a repeat code right
+    // after the same repeat code extends that repeat.
+    const unsigned extra_bits = length_code == kRepeatPreviousLength ? 2 : 3;
+    const unsigned length = length_code == kRepeatPreviousLength ? previous_length : 0;
+    const unsigned before = repeat_code == length_code ? repeat : 0;
     repeat = before == 0 ? 0 : (repeat - 2) << extra_bits;
     repeat += in.read(extra_bits) + 3;
     const unsigned added = repeat - before;
     if (added > alphabet_size - symbol) in.reject("code length repeat runs past the alphabet");
-    std::fill_n(lengths.begin() + symbol, added, static_cast<std::uint8_t>(length));
+    if (length != 0) {
+      for (unsigned i = 0; i < added; ++i) code.add(symbol + i, length);
+      space -= static_cast<int>(added) * (kCodeSpace >> length);
+    }
     symbol += added;
-    if (length != 0) space -= static_cast<int>(added) * (kCodeSpace >> length);
-    repeat_code = code;
+    repeat_code = length_code;
   }
   if (space != 0) in.reject("prefix code is not complete");
 }
 
 }  // namespace
 
-std::uint32_t read_prefix_code(BitReader& in, unsigned alphabet_size,
-                               std::vector<CodeEntry>& pool) {
-  std::array<std::uint8_t, kMaxAlphabetSize> storage{};
-  const std::span<std::uint8_t> lengths(storage.data(), alphabet_size);
+std::uint32_t read_prefix_code(BitReader& in, unsigned alphabet_size, TablePool& pool) {
+  CodeLengths code;
   const unsigned skipped = in.read(2);
   if (skipped == 1) {
-    read_simple_lengths(in, lengths);
+    read_simple_lengths(in, alphabet_size, code);
   } else {
-    read_complex_lengths(in, skipped, lengths);
+    read_complex_lengths(in, skipped, alphabet_size, code);
   }
-  return build_prefix_table(lengths, pool);
-}
-
-void PrefixCodes::read(BitReader& in, unsigned alphabet_size, unsigned count) {
-  pool_.clear();
-  offsets_.clear();
-  for (unsigned i = 0; i < count; ++i) offsets_.push_back(read_prefix_code(in, alphabet_size, pool_));
+  return build_prefix_table(code, pool);
 }
 
 }  // namespace slm::brotli

@@ -35,10 +35,4 @@ int run(Application app);
 // thread; if the run loop is gone already, ends the process at once with 0.
 void request_exit();
 
-// Shows the system's folder dialog, opened in `start_folder` when that is not
-// empty, without an owner window, and blocks the calling thread (never the
-// window thread) until it closes. Answers the chosen folder, or nothing on
-// cancel or failure.
-std::optional<std::string> choose_folder(const std::string& start_folder);
-
 }  // namespace slm::shell

@@ -5,7 +5,7 @@
 
 #include <future>
 
-#include "shell/shell.h"
+#include "shell/gtk/folder_dialog.h"
 
 namespace slm::shell {
 

@@ -25,6 +25,9 @@ namespace {
 
 constexpr char kScheme[] = "slm";
 constexpr char kMessageHandler[] = "slm";
+#ifdef SLM_AUTOMATION
+constexpr char kAutomationName[] = "salt-marsh-setup";
+#endif
 
 struct PressOnView {
   bool down = false;
@@ -206,9 +209,34 @@ GtkWidget* make_window() {
   return window;
 }
 
+#ifdef SLM_AUTOMATION
+// Test builds only: lets WebKitWebDriver drive the window's own web view.
+WebKitWebView* hand_over_view(WebKitAutomationSession*, gpointer) { return g_shell->view; }
+
+void accept_automation(WebKitWebContext*, WebKitAutomationSession* session, gpointer) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, kAutomationName);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(hand_over_view), nullptr);
+}
+
+void allow_automation(WebKitWebContext* context) {
+  webkit_web_context_set_automation_allowed(context, TRUE);
+  g_signal_connect(context, "automation-started", G_CALLBACK(accept_automation), nullptr);
+}
+constexpr bool kControlledByAutomation = true;
+#else
+void allow_automation(WebKitWebContext*) {}
+constexpr bool kControlledByAutomation = false;
+#endif
+
+void close_window(WebKitWebView*, gpointer) { gtk_widget_destroy(g_shell->window); }
+
 WebKitWebView* make_web_view(WebKitWebContext* context, WebKitUserContentManager* manager) {
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                            "user-content-manager", manager, nullptr));
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager,
+      "is-controlled-by-automation", kControlledByAutomation, nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_javascript(settings, TRUE);
   const config::Rgba& bg = config::kMainWindow.background;
@@ -216,6 +244,7 @@ WebKitWebView* make_web_view(WebKitWebContext* context, WebKitUserContentManager
   webkit_web_view_set_background_color(view, &colour);
   g_signal_connect(view, "button-press-event", G_CALLBACK(remember_press), nullptr);
   g_signal_connect(view, "button-release-event", G_CALLBACK(forget_press), nullptr);
+  g_signal_connect(view, "close", G_CALLBACK(close_window), nullptr);
   return view;
 }
 
@@ -224,6 +253,7 @@ gboolean create_main_window(gpointer) {
   std::string profile = profile_folder();
   create_profile_folder(profile);
   WebKitWebContext* context = make_web_context(profile);
+  allow_automation(context);
   WebKitUserContentManager* manager = make_content_manager();
   g_shell->view = make_web_view(context, manager);
   g_object_unref(context);

@@ -1,0 +1,46 @@
+#pragma once
+// The single native receiver of the page's command calls.
+//
+// The shell calls dispatch() on its window thread, one call at a time, for
+// every call not addressed to one of its own page modules. The synchronous
+// commands (default_dir, existing_install, launch_and_exit, app_version, quit)
+// run on that thread and are answered before dispatch() returns, so calls are
+// answered in the order they arrive. `install` and `pick_dir` run as one job
+// each on the BlockingPool and are answered from that thread when the job
+// ends. The dispatcher keeps no state and takes no lock.
+//
+// The responder (shell/page_call.h) is therefore called on the window thread
+// for the synchronous commands and for argument rejections, and from a pool
+// thread for the answers of `install` and `pick_dir`.
+
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "app/blocking_pool.h"
+#include "installer/commands.h"
+#include "shell/page_call.h"
+
+namespace slm {
+
+class Dispatcher {
+ public:
+  using Responder = shell::Responder;
+
+  Dispatcher(Commands& commands, BlockingPool& pool) : commands_(commands), pool_(pool) {}
+
+  // Handles one call: `args` is the call's arguments object (null when the
+  // page passed none). Returns false when `name` is none of the seven
+  // commands; the call is then not answered, and the shell rejects it with
+  // command_not_found_text(name).
+  bool dispatch(std::string_view name, const nlohmann::json& args, const Responder& respond) const;
+
+ private:
+  void install(const nlohmann::json& args, const Responder& respond) const;
+  void pick_dir(const nlohmann::json& args, const Responder& respond) const;
+  void launch_and_exit(const nlohmann::json& args, const Responder& respond) const;
+
+  Commands& commands_;
+  BlockingPool& pool_;
+};
+
+}  // namespace slm

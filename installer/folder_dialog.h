@@ -1,0 +1,27 @@
+#pragma once
+// The system's folder-selection dialog, as `pick_dir` needs it. The Windows
+// face shows the common file dialog from its back end; on Linux the GTK shell
+// supplies one (until it does, no dialog opens and `pick_dir` answers null).
+
+#include <optional>
+#include <string>
+
+namespace slm {
+
+class FolderDialog {
+ public:
+  virtual ~FolderDialog() = default;
+  // Called on a thread for blocking work, never on the window thread; blocks
+  // until the dialog closes. Opens in `start_folder` (empty: wherever the
+  // system likes) and gives the chosen folder's path as well-formed UTF-8, or
+  // nothing on cancel or any failure.
+  virtual std::optional<std::string> choose_folder(const std::string& start_folder) = 0;
+};
+
+// No dialog: every choice is a cancel.
+class NoFolderDialog final : public FolderDialog {
+ public:
+  std::optional<std::string> choose_folder(const std::string&) override { return std::nullopt; }
+};
+
+}  // namespace slm

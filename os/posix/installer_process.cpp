@@ -1,0 +1,91 @@
+#include "os/posix/installer_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "os/posix/errors.h"
+#include "os/posix/unique_fd.h"
+
+namespace slm::posix {
+
+namespace {
+
+class PosixInstallerProcess final : public InstallerProcess {
+ public:
+  explicit PosixInstallerProcess(pid_t pid) : pid_(pid) {}
+
+  OsResult<std::uint32_t> wait() override {
+    int status = 0;
+    pid_t waited;
+    do {
+      waited = ::waitpid(pid_, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    if (waited < 0) return last_os_error();
+    if (WIFSIGNALED(status)) return static_cast<std::uint32_t>(-WTERMSIG(status));
+    return static_cast<std::uint32_t>(WEXITSTATUS(status));
+  }
+
+ private:
+  pid_t pid_;
+};
+
+// The child's side: only async-signal-safe calls, since the parent has other
+// threads whose locks the child may have inherited held. On failure the
+// child reports its errno through `report_fd` (close-on-exec, so a successful
+// start reports nothing).
+[[noreturn]] void exec_child(int program_fd, char* const argv[], int report_fd) {
+  struct sigaction default_action = {};
+  default_action.sa_handler = SIG_DFL;
+  ::sigaction(SIGPIPE, &default_action, nullptr);
+  sigset_t no_signals;
+  ::sigemptyset(&no_signals);
+  ::sigprocmask(SIG_SETMASK, &no_signals, nullptr);
+  ::fexecve(program_fd, argv, environ);
+  const int error = errno;
+  [[maybe_unused]] ssize_t ignored = ::write(report_fd, &error, sizeof error);
+  ::_exit(127);
+}
+
+void reap(pid_t pid) {
+  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+OsResult<std::unique_ptr<InstallerProcess>> start_from_descriptor(
+    int program_fd, const std::filesystem::path& program_path, std::span<const std::string> args) {
+  // Everything the child needs is made before fork: it may not allocate.
+  std::vector<std::string> strings{program_path.string()};
+  strings.insert(strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return last_os_error();
+  UniqueFd report_read(pipe_fds[0]);
+  UniqueFd report_write(pipe_fds[1]);
+
+  const pid_t pid = ::fork();
+  if (pid < 0) return last_os_error();
+  if (pid == 0) exec_child(program_fd, argv.data(), report_write.get());
+
+  report_write.reset();
+  int child_error = 0;
+  ssize_t got;
+  do {
+    got = ::read(report_read.get(), &child_error, sizeof child_error);
+  } while (got < 0 && errno == EINTR);
+  if (got == sizeof child_error) {
+    reap(pid);
+    return os_error(child_error);
+  }
+  return std::unique_ptr<InstallerProcess>(std::make_unique<PosixInstallerProcess>(pid));
+}
+
+}  // namespace slm::posix

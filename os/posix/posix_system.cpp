@@ -1,0 +1,130 @@
+// The Linux face's system: environment, file system and processes through
+// POSIX; no uninstall registry and no folder dialog of its own.
+#include <signal.h>
+#include <spawn.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "installer/unicode.h"
+#include "os/host.h"
+#include "os/posix/work_folder.h"
+
+namespace slm {
+
+namespace {
+
+struct MessageLookup {
+  const char* text;
+  int error;
+};
+
+// strerror_r comes in two shapes: GNU returns the text, XSI fills the buffer
+// and returns 0 or an error number.
+[[maybe_unused]] MessageLookup strerror_result(const char* gnu_text, const char*) {
+  return {gnu_text, 0};
+}
+[[maybe_unused]] MessageLookup strerror_result(int xsi_result, const char* buffer) {
+  if (xsi_result == 0) return {buffer, 0};
+  return {nullptr, xsi_result > 0 ? xsi_result : errno};
+}
+
+bool stat_follows(const std::filesystem::path& path, struct stat& st) {
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+class PosixSystem final : public System {
+ public:
+  PathStyle path_style() const override { return PathStyle::posix; }
+
+  // There is no Program Files on Linux: the user's own folder for add-on
+  // programs, since the development build runs without administrator rights.
+  std::string program_files_fallback() override {
+    std::optional<std::string> home = environment_variable("HOME");
+    if (home && home->starts_with('/'))
+      return join_component(PathStyle::posix, *home, ".local/opt");
+    return "/opt";
+  }
+
+  std::optional<std::string> environment_variable(const char* name) override {
+    const char* value = std::getenv(name);
+    if (value == nullptr || !is_well_formed_utf8(value)) return std::nullopt;
+    return std::string(value);
+  }
+
+  bool exists(const std::filesystem::path& path) override {
+    struct stat st;
+    return stat_follows(path, st);
+  }
+
+  bool is_directory(const std::filesystem::path& path) override {
+    struct stat st;
+    return stat_follows(path, st) && S_ISDIR(st.st_mode);
+  }
+
+  std::unique_ptr<RegistryKey> open_registry_key(RegistryRoot, std::string_view) override {
+    return nullptr;
+  }
+
+  SystemMessage message_for(std::int32_t code) override {
+    char buffer[256] = {};
+    const MessageLookup lookup = strerror_result(::strerror_r(code, buffer, sizeof buffer), buffer);
+    SystemMessage message;
+    message.lookup_name = "strerror_r()";
+    message.encoding = "UTF-8";
+    if (lookup.text == nullptr) {
+      message.status = SystemMessage::Status::lookup_failed;
+      message.lookup_error = lookup.error;
+    } else if (!is_well_formed_utf8(lookup.text)) {
+      message.status = SystemMessage::Status::not_well_formed;
+    } else {
+      message.text = lookup.text;
+    }
+    return message;
+  }
+
+  std::filesystem::path temp_dir() override {
+    const char* tmpdir = std::getenv("TMPDIR");
+    return tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+  }
+
+  OsResult<std::unique_ptr<WorkFolder>> open_work_folder(
+      const std::filesystem::path& path) override {
+    return posix::open_work_folder(path);
+  }
+
+  // Runs the product directly, detached (setsid) so that it outlives the
+  // setup program and its terminal; not waited for.
+  void open_with_desktop(const std::filesystem::path& path) override {
+    posix_spawnattr_t attr;
+    if (::posix_spawnattr_init(&attr) != 0) return;
+    sigset_t no_signals;
+    sigset_t default_signals;
+    ::sigemptyset(&no_signals);
+    ::sigemptyset(&default_signals);
+    ::sigaddset(&default_signals, SIGPIPE);
+    ::posix_spawnattr_setsigmask(&attr, &no_signals);
+    ::posix_spawnattr_setsigdefault(&attr, &default_signals);
+    ::posix_spawnattr_setflags(&attr,
+                               POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    std::string program = path.string();
+    char* argv[] = {program.data(), nullptr};
+    pid_t pid;
+    ::posix_spawn(&pid, program.c_str(), nullptr, &attr, argv, environ);
+    ::posix_spawnattr_destroy(&attr);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<System> make_host_system() {
+  return std::make_unique<PosixSystem>();
+}
+
+std::unique_ptr<FolderDialog> make_host_folder_dialog() {
+  return std::make_unique<NoFolderDialog>();
+}
+
+}  // namespace slm

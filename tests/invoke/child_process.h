@@ -1,0 +1,38 @@
+#pragma once
+// A program under test, run with its standard input and output on pipes.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace slm::testing {
+
+class ChildProcess {
+ public:
+  // Starts `program` with the test's environment plus `env` (an empty value
+  // removes the variable).
+  ChildProcess(const std::string& program, const std::map<std::string, std::string>& env);
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  void write_line(const std::string& line);
+  void close_input();
+  // The next line of output, or nothing when the output ended or `timeout`
+  // passed first.
+  std::optional<std::string> read_line(std::chrono::milliseconds timeout);
+  // The exit status, or nothing when it has not ended within `timeout`.
+  std::optional<int> wait(std::chrono::milliseconds timeout);
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+  std::string buffered_;
+  bool reaped_ = false;
+};
+
+}  // namespace slm::testing

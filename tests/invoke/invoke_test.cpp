@@ -1,0 +1,196 @@
+// slm-invoke and slm-invoke-fake as processes: requests on standard input,
+// answers on standard output, one JSON object per line.
+#include <stdlib.h>
+#include <string.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "tests/invoke/child_process.h"
+
+namespace slm {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+constexpr auto kAnswerTimeout = 30s;
+
+class InvokeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string base_template = (fs::temp_directory_path() / "slm-invoke-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(base_template.data()), nullptr);
+    base_ = base_template;
+    fs::create_directories(base_ / "tmp");
+    env_ = {{"TMPDIR", (base_ / "tmp").string()},
+            {"SLM_FAKE_RECORD", record_file().string()},
+            {"ProgramW6432", (base_ / "programs").string()},
+            {"SLM_FAKE_EXIT", ""},
+            {"SLM_FAKE_SLEEP_MS", ""},
+            {"SLM_FAKE_RAISE", ""}};
+  }
+
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(base_, ignored);
+  }
+
+  fs::path record_file() const { return base_ / "record.txt"; }
+
+  static json next_answer(testing::ChildProcess& process) {
+    std::optional<std::string> line = process.read_line(kAnswerTimeout);
+    if (!line) {
+      ADD_FAILURE() << "no answer";
+      return nullptr;
+    }
+    return json::parse(*line);
+  }
+
+  fs::path base_;
+  std::map<std::string, std::string> env_;
+};
+
+// Sends every request, then collects one answer per request by its id.
+std::map<int, json> answers_by_id(testing::ChildProcess& process,
+                                  const std::vector<json>& requests) {
+  for (const json& request : requests) process.write_line(request.dump());
+  process.close_input();
+  std::map<int, json> answers;
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    std::optional<std::string> line = process.read_line(kAnswerTimeout);
+    if (!line) break;
+    json answer = json::parse(*line);
+    answers[answer["id"].get<int>()] = answer;
+  }
+  return answers;
+}
+
+std::string described(int code) {
+  return std::string(::strerror(code)) + " (os error " + std::to_string(code) + ")";
+}
+
+TEST_F(InvokeTest, AnswersEveryCommandAndRejection) {
+  testing::ChildProcess invoke(SLM_INVOKE_FAKE, env_);
+  const std::string dir = (base_ / "target dir").string();
+  struct Case {
+    json request;
+    json answer;
+  };
+  const std::vector<Case> cases = {
+      {{{"cmd", "app_version"}}, {{"ok", "0.18.0"}}},
+      {{{"cmd", "default_dir"}}, {{"ok", (base_ / "programs" / "salt marsh").string()}}},
+      {{{"cmd", "existing_install"}, {"args", nullptr}}, {{"ok", nullptr}}},
+      {{{"cmd", "pick_dir"}, {"args", {{"current", dir}}}}, {{"ok", nullptr}}},
+      {{{"cmd", "install"}, {"args", {{"dir", dir}, {"current", "ignored"}}}}, {{"ok", nullptr}}},
+      {{{"cmd", "install"}, {"args", {{"dir", 5}}}},
+       {{"err",
+         "invalid args `dir` for command `install`: invalid type: integer `5`, expected a "
+         "string"}}},
+      {{{"cmd", "pick_dir"}},
+       {{"err",
+         "invalid args `current` for command `pick_dir`: command pick_dir missing required key "
+         "current"}}},
+      {{{"cmd", "launch_and_exit"}, {"args", {{"dir", nullptr}}}},
+       {{"err",
+         "invalid args `dir` for command `launch_and_exit`: invalid type: null, expected a "
+         "string"}}},
+      {{{"cmd", "Quit"}}, {{"err", "Command Quit not found"}}},
+  };
+  std::vector<json> requests;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    requests.push_back(cases[i].request);
+    requests.back()["id"] = i;
+  }
+  std::map<int, json> answers = answers_by_id(invoke, requests);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    json expected = cases[i].answer;
+    expected["id"] = i;
+    EXPECT_EQ(answers[static_cast<int>(i)], expected) << cases[i].request.dump();
+  }
+  EXPECT_EQ(invoke.wait(kAnswerTimeout), 0) << "rejected launch_and_exit must not end it early";
+
+  std::ifstream record(record_file());
+  std::string program, silent, folder;
+  std::getline(record, program);
+  std::getline(record, silent);
+  std::getline(record, folder);
+  EXPECT_EQ(program, (base_ / "tmp" / "slm-setup" / "slm-inner-setup.exe").string());
+  EXPECT_EQ(silent, "/S");
+  EXPECT_EQ(folder, "/D=" + dir);
+}
+
+TEST_F(InvokeTest, AnswersQuickCallsWhileAnInstallRuns) {
+  env_["SLM_FAKE_SLEEP_MS"] = "3000";
+  testing::ChildProcess invoke(SLM_INVOKE_FAKE, env_);
+  invoke.write_line(R"({"cmd": "install", "args": {"dir": "/opt/x"}, "id": "install"})");
+  invoke.write_line(R"({"cmd": "app_version", "id": "version"})");
+  EXPECT_EQ(next_answer(invoke), json({{"id", "version"}, {"ok", "0.18.0"}}));
+  EXPECT_EQ(next_answer(invoke), json({{"id", "install"}, {"ok", nullptr}}));
+  invoke.close_input();
+  EXPECT_EQ(invoke.wait(kAnswerTimeout), 0);
+}
+
+TEST_F(InvokeTest, WaitsAtTheEndOfInputForTheRunningInstall) {
+  env_["SLM_FAKE_SLEEP_MS"] = "500";
+  env_["SLM_FAKE_EXIT"] = "2";
+  testing::ChildProcess invoke(SLM_INVOKE_FAKE, env_);
+  invoke.write_line(R"({"cmd": "install", "args": {"dir": "/opt/x"}})");
+  invoke.close_input();
+  EXPECT_EQ(next_answer(invoke), json({{"err", "installer exit code 2"}}));
+  EXPECT_EQ(invoke.wait(kAnswerTimeout), 0);
+}
+
+TEST_F(InvokeTest, ReportsASystemFailureOfTheInstall) {
+  std::ofstream(base_ / "tmp" / "slm-setup") << "in the way";
+  testing::ChildProcess invoke(SLM_INVOKE_FAKE, env_);
+  invoke.write_line(R"({"cmd": "install", "args": {"dir": "/opt/x"}})");
+  EXPECT_EQ(next_answer(invoke), json({{"err", "temp dir: " + described(EEXIST)}}));
+}
+
+TEST_F(InvokeTest, QuitEndsItRightAfterItsAnswer) {
+  // The install still runs when quit comes; it does not hold up the end.
+  env_["SLM_FAKE_SLEEP_MS"] = "20000";
+  testing::ChildProcess invoke(SLM_INVOKE_FAKE, env_);
+  invoke.write_line(R"({"cmd": "install", "args": {"dir": "/opt/x"}})");
+  invoke.write_line(R"({"cmd": "quit", "id": 1})");
+  invoke.write_line(R"({"cmd": "app_version", "id": 2})");
+  EXPECT_EQ(next_answer(invoke), json({{"id", 1}, {"ok", nullptr}}));
+  EXPECT_EQ(invoke.wait(10s), 0);
+  EXPECT_EQ(invoke.read_line(200ms), std::nullopt) << "nothing is answered after quit";
+}
+
+TEST_F(InvokeTest, InstallsTheDemoProductAndLaunchesIt) {
+  const fs::path dir = base_ / "programs" / "salt marsh";
+  testing::ChildProcess invoke(SLM_INVOKE, env_);
+  invoke.write_line(json({{"cmd", "install"}, {"args", {{"dir", dir.string()}}}}).dump());
+  EXPECT_EQ(next_answer(invoke), json({{"ok", nullptr}}));
+  EXPECT_TRUE(fs::exists(dir / "desktop.exe"));
+  EXPECT_FALSE(fs::exists(base_ / "tmp" / "slm-setup" / "slm-inner-setup.exe"));
+
+  invoke.write_line(json({{"cmd", "launch_and_exit"}, {"args", {{"dir", dir.string()}}}}).dump());
+  EXPECT_EQ(next_answer(invoke), json({{"ok", nullptr}}));
+  EXPECT_EQ(invoke.wait(kAnswerTimeout), 0);
+  const auto deadline = std::chrono::steady_clock::now() + kAnswerTimeout;
+  while (!fs::exists(dir / "desktop.log") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(fs::exists(dir / "desktop.log")) << "the demo product ran";
+}
+
+TEST_F(InvokeTest, ReportsTheDemoInstallersFailure) {
+  std::ofstream(base_ / "a file") << "not a folder";
+  testing::ChildProcess invoke(SLM_INVOKE, env_);
+  invoke.write_line(
+      json({{"cmd", "install"}, {"args", {{"dir", (base_ / "a file" / "salt marsh").string()}}}})
+          .dump());
+  EXPECT_EQ(next_answer(invoke), json({{"err", "installer exit code 1"}}));
+}
+
+}  // namespace
+}  // namespace slm

@@ -1,0 +1,99 @@
+#include "shell/bridge.h"
+
+#include <gtest/gtest.h>
+
+namespace slm::shell {
+namespace {
+
+constexpr char kKey[] = "00ff10a0b1c2d3e4f5061728394a5b6c";
+
+TEST(BridgeKey, IsTheRandomBytesInLowerCaseHex) {
+  KeyBytes bytes{0x00, 0xff, 0x10, 0xa0, 0xb1, 0xc2, 0xd3, 0xe4,
+                 0xf5, 0x06, 0x17, 0x28, 0x39, 0x4a, 0x5b, 0x6c};
+  EXPECT_EQ(bridge_key_from(bytes), kKey);
+}
+
+TEST(BridgeScript, CarriesTheKeyAndDefinesTheBridgeForEachTransport) {
+  for (Transport transport : {Transport::webkit_reply, Transport::webview2_messages}) {
+    std::string script = bridge_script(kKey, transport);
+    EXPECT_NE(script.find(std::string("const key = \"") + kKey + "\""), std::string::npos);
+    EXPECT_NE(script.find("\"__BRIDGE__\""), std::string::npos);
+    EXPECT_EQ(script.find('@'), std::string::npos) << "unfilled marker in\n" << script;
+  }
+}
+
+struct MessageCase {
+  const char* name;
+  std::string text;
+  bool accepted;
+  BridgeMessage::Kind kind;
+  const char* command;
+  nlohmann::json args;
+  std::int64_t id;
+};
+
+class ReadBridgeMessage : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(ReadBridgeMessage, AcceptsOnlyThisRunsKey) {
+  const MessageCase& c = GetParam();
+  auto message = read_bridge_message(c.text, kKey);
+  ASSERT_EQ(message.has_value(), c.accepted);
+  if (!message) return;
+  EXPECT_EQ(message->kind, c.kind);
+  EXPECT_EQ(message->command, c.command);
+  EXPECT_EQ(message->args, c.args);
+  EXPECT_EQ(message->id, c.id);
+}
+
+const std::string key_field = std::string("\"key\":\"") + kKey + "\"";
+using Kind = BridgeMessage::Kind;
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, ReadBridgeMessage,
+    testing::Values(
+        MessageCase{"call", "{" + key_field + R"(,"cmd":"install","args":{"dir":"C:\\x"},"id":7})",
+                    true, Kind::call, "install", {{"dir", "C:\\x"}}, 7},
+        MessageCase{"no_args", "{" + key_field + R"(,"cmd":"quit"})", true, Kind::call, "quit",
+                    nullptr, 0},
+        MessageCase{"args_not_object", "{" + key_field + R"(,"cmd":"quit","args":5})", true,
+                    Kind::call, "quit", 5, 0},
+        MessageCase{"drag", "{" + key_field + R"(,"drag":true})", true, Kind::drag, "", nullptr,
+                    0},
+        MessageCase{"no_key", R"({"cmd":"quit"})", false, Kind::call, "", nullptr, 0},
+        MessageCase{"wrong_key", R"({"key":"00ff10a0b1c2d3e4f5061728394a5b6d","cmd":"quit"})",
+                    false, Kind::call, "", nullptr, 0},
+        MessageCase{"key_prefix", R"({"key":"00ff10a0","cmd":"quit"})", false, Kind::call, "",
+                    nullptr, 0},
+        MessageCase{"key_not_string", R"({"key":1,"cmd":"quit"})", false, Kind::call, "", nullptr,
+                    0},
+        MessageCase{"no_command", "{" + key_field + "}", false, Kind::call, "", nullptr, 0},
+        MessageCase{"command_not_string", "{" + key_field + R"(,"cmd":3})", false, Kind::call, "",
+                    nullptr, 0},
+        MessageCase{"id_not_integer", "{" + key_field + R"(,"cmd":"quit","id":"1"})", false,
+                    Kind::call, "", nullptr, 0},
+        MessageCase{"not_json", "{" + key_field, false, Kind::call, "", nullptr, 0},
+        MessageCase{"not_object", "[\"quit\"]", false, Kind::call, "", nullptr, 0}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Origin, MatchesOnlyTheShellsOwnOrigin) {
+  const std::string origin = "slm://saltmarsh.localhost";
+  EXPECT_TRUE(is_own_origin("slm://saltmarsh.localhost/index.html", origin));
+  EXPECT_TRUE(is_own_origin("slm://saltmarsh.localhost/?upd", origin));
+  EXPECT_TRUE(is_own_origin("slm://saltmarsh.localhost", origin));
+  EXPECT_FALSE(is_own_origin("slm://saltmarsh.localhost.example/index.html", origin));
+  EXPECT_FALSE(is_own_origin("slm://saltmarsh.localhostx/", origin));
+  EXPECT_FALSE(is_own_origin("http://saltmarsh.localhost/", origin));
+  EXPECT_FALSE(is_own_origin("about:blank", origin));
+  EXPECT_FALSE(is_own_origin("", origin));
+}
+
+TEST(Answers, CarryTheIdAndEitherTheValueOrTheRejection) {
+  EXPECT_EQ(answer_text(3, CallAnswer::resolve("0.18.0")), R"({"id":3,"ok":"0.18.0"})");
+  EXPECT_EQ(answer_text(4, CallAnswer::resolve(nullptr)), R"({"id":4,"ok":null})");
+  EXPECT_EQ(answer_text(5, CallAnswer::reject("installer exit code 2")),
+            R"({"err":"installer exit code 2","id":5})");
+  EXPECT_EQ(not_allowed_text("install"), "Command install not allowed by ACL");
+}
+
+}  // namespace
+}  // namespace slm::shell

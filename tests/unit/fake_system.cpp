@@ -1,0 +1,179 @@
+#include "tests/unit/fake_system.h"
+
+#include <stdexcept>
+
+namespace slm::testing {
+
+namespace {
+
+std::string text_of(const std::filesystem::path& path) {
+  std::u8string u8 = path.u8string();
+  return std::string(u8.begin(), u8.end());
+}
+
+class FakeKey : public RegistryKey {
+ public:
+  FakeKey(FakeSystem& system, const std::map<std::string, RegistryValue>& values)
+      : system_(system), values_(values) {
+    ++system_.keys_open;
+  }
+  ~FakeKey() override { --system_.keys_open; }
+
+  std::optional<RegistryValue> read_value(std::string_view name) override {
+    auto found = values_.find(std::string(name));
+    if (found == values_.end()) return std::nullopt;
+    return found->second;
+  }
+
+ private:
+  FakeSystem& system_;
+  const std::map<std::string, RegistryValue>& values_;
+};
+
+class FakeProcess : public InstallerProcess {
+ public:
+  explicit FakeProcess(FakeSystem& system) : system_(system) {}
+  OsResult<std::uint32_t> wait() override {
+    system_.log("wait");
+    if (system_.during_wait) system_.during_wait();
+    if (system_.wait_error) return *system_.wait_error;
+    return system_.exit_code;
+  }
+
+ private:
+  FakeSystem& system_;
+};
+
+class FakeWriter : public FileWriter {
+ public:
+  explicit FakeWriter(FakeSystem& system) : system_(system) {}
+  ~FakeWriter() override { system_.log("close writer"); }
+
+  OsResult<std::size_t> write(std::span<const std::uint8_t> bytes) override {
+    system_.log("write");
+    std::size_t take = bytes.size();
+    if (!system_.write_steps.empty()) {
+      FakeSystem::WriteStep step = system_.write_steps.front();
+      system_.write_steps.pop_front();
+      if (step.error) return *step.error;
+      take = std::min(take, step.max_bytes);
+    }
+    system_.payload_file.insert(system_.payload_file.end(), bytes.begin(), bytes.begin() + take);
+    return take;
+  }
+
+ private:
+  FakeSystem& system_;
+};
+
+class FakeReader : public FileReader {
+ public:
+  explicit FakeReader(FakeSystem& system) : system_(system) {}
+  ~FakeReader() override { system_.log("close reader"); }
+
+  OsResult<std::size_t> read(std::span<std::uint8_t> buffer) override {
+    // Small pieces, so that a comparison across piece boundaries is exercised.
+    const std::size_t take =
+        std::min({buffer.size(), std::size_t{7}, system_.payload_file.size() - offset_});
+    std::copy_n(system_.payload_file.begin() + offset_, take, buffer.begin());
+    offset_ += take;
+    return take;
+  }
+
+  OsResult<std::unique_ptr<InstallerProcess>> start(std::span<const std::string> args) override {
+    system_.log("start");
+    if (system_.start_error) return *system_.start_error;
+    system_.started_args.assign(args.begin(), args.end());
+    return std::unique_ptr<InstallerProcess>(std::make_unique<FakeProcess>(system_));
+  }
+
+ private:
+  FakeSystem& system_;
+  std::size_t offset_ = 0;
+};
+
+class FakeFolder : public WorkFolder {
+ public:
+  explicit FakeFolder(FakeSystem& system) : system_(system) {}
+
+  OsResult<std::unique_ptr<FileWriter>> create_file(const std::filesystem::path& name) override {
+    system_.log("create " + text_of(name));
+    if (system_.create_error) return *system_.create_error;
+    system_.payload_file.clear();
+    system_.payload_file_exists = true;
+    return std::unique_ptr<FileWriter>(std::make_unique<FakeWriter>(system_));
+  }
+
+  OsResult<std::unique_ptr<FileReader>> open_file(const std::filesystem::path& name) override {
+    system_.log("open " + text_of(name));
+    if (system_.tamper) system_.tamper(system_.payload_file);
+    return std::unique_ptr<FileReader>(std::make_unique<FakeReader>(system_));
+  }
+
+  void remove_file(const std::filesystem::path& name) override {
+    system_.log("remove " + text_of(name));
+    system_.payload_file_exists = false;
+  }
+
+ private:
+  FakeSystem& system_;
+};
+
+}  // namespace
+
+std::optional<std::string> FakeSystem::environment_variable(const char* name) {
+  auto found = env.find(name);
+  if (found == env.end()) return std::nullopt;
+  return found->second;
+}
+
+bool FakeSystem::exists(const std::filesystem::path& path) {
+  const std::string text = text_of(path);
+  return folders.contains(text) || files.contains(text);
+}
+
+bool FakeSystem::is_directory(const std::filesystem::path& path) {
+  return folders.contains(text_of(path));
+}
+
+std::unique_ptr<RegistryKey> FakeSystem::open_registry_key(RegistryRoot root,
+                                                           std::string_view subkey) {
+  auto found = registry.find({root, std::string(subkey)});
+  if (found == registry.end()) return nullptr;
+  opened_keys.push_back(std::string(subkey));
+  return std::make_unique<FakeKey>(*this, found->second);
+}
+
+SystemMessage FakeSystem::message_for(std::int32_t code) {
+  SystemMessage message;
+  message.text = "Fake error " + std::to_string(code) + ".\r\n";
+  return message;
+}
+
+std::string fake_description(std::int32_t code) {
+  return "Fake error " + std::to_string(code) + ". (os error " + std::to_string(code) + ")";
+}
+
+std::filesystem::path FakeSystem::temp_dir() {
+  if (temp_dir_throws) throw std::runtime_error("no temporary folder");
+  return "T";
+}
+
+OsResult<std::unique_ptr<WorkFolder>> FakeSystem::open_work_folder(
+    const std::filesystem::path& path) {
+  log("open folder " + text_of(path));
+  if (work_folder_error) return *work_folder_error;
+  return std::unique_ptr<WorkFolder>(std::make_unique<FakeFolder>(*this));
+}
+
+void FakeSystem::open_with_desktop(const std::filesystem::path& path) {
+  desktop_opened.push_back(text_of(path));
+}
+
+std::optional<std::string> FakeDialog::choose_folder(const std::string& start_folder) {
+  start_folders.push_back(start_folder);
+  if (throws) throw std::runtime_error("dialog broke");
+  return answer;
+}
+
+}  // namespace slm::testing

@@ -1,0 +1,114 @@
+#pragma once
+// An in-memory system for the portable command bodies: scripted file writes,
+// a scripted inner installer, a registry, environment and file-system entries,
+// and a log of what was done in which order.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "installer/exit_request.h"
+#include "installer/folder_dialog.h"
+#include "installer/system.h"
+
+namespace slm::testing {
+
+class FakeSystem : public System {
+ public:
+  // What one write call does: take at most `max_bytes`, or fail.
+  struct WriteStep {
+    std::size_t max_bytes = 0;
+    std::optional<OsError> error;
+  };
+
+  PathStyle style = PathStyle::windows;
+  std::string fallback = "C:\\Program Files";
+  std::map<std::string, std::string> env;
+  std::set<std::string> folders;
+  std::set<std::string> files;
+  std::map<std::pair<RegistryRoot, std::string>, std::map<std::string, RegistryValue>> registry;
+
+  bool temp_dir_throws = false;
+  std::optional<OsError> work_folder_error;
+  std::optional<OsError> create_error;
+  std::deque<WriteStep> write_steps;                       // then every write takes all it is given
+  std::function<void(std::vector<std::uint8_t>&)> tamper;  // runs between write and read
+  std::optional<OsError> start_error;
+  std::optional<OsError> wait_error;
+  std::uint32_t exit_code = 0;
+  std::function<void()> during_wait;
+
+  // What happened.
+  std::vector<std::string> events;
+  std::vector<std::uint8_t> payload_file;
+  bool payload_file_exists = false;
+  std::vector<std::string> started_args;
+  std::vector<std::string> opened_keys;
+  int keys_open = 0;
+  std::vector<std::string> desktop_opened;
+
+  PathStyle path_style() const override { return style; }
+  std::string program_files_fallback() override { return fallback; }
+  std::optional<std::string> environment_variable(const char* name) override;
+  bool exists(const std::filesystem::path& path) override;
+  bool is_directory(const std::filesystem::path& path) override;
+  std::unique_ptr<RegistryKey> open_registry_key(RegistryRoot root,
+                                                 std::string_view subkey) override;
+  SystemMessage message_for(std::int32_t code) override;
+  std::filesystem::path temp_dir() override;
+  OsResult<std::unique_ptr<WorkFolder>> open_work_folder(
+      const std::filesystem::path& path) override;
+  void open_with_desktop(const std::filesystem::path& path) override;
+
+  void log(std::string event) {
+    std::lock_guard lock(mutex_);
+    events.push_back(std::move(event));
+  }
+
+ private:
+  std::mutex mutex_;
+};
+
+// The description FakeSystem gives for an error code, as the page sees it.
+std::string fake_description(std::int32_t code);
+
+class FakeDialog : public FolderDialog {
+ public:
+  std::optional<std::string> answer;
+  bool throws = false;
+  std::vector<std::string> start_folders;
+
+  std::optional<std::string> choose_folder(const std::string& start_folder) override;
+};
+
+class FakeExit : public ExitRequester {
+ public:
+  int requests = 0;
+  void request_exit() override { ++requests; }
+};
+
+// Lets a test hold a blocking job until it says so.
+class Gate {
+ public:
+  void open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  void wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = false;
+};
+
+}  // namespace slm::testing

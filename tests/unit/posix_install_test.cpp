@@ -1,0 +1,297 @@
+// The install procedure and the other command bodies on the POSIX back end,
+// with the fake inner installer as the payload. Each test works in a temporary
+// folder of its own, named by TMPDIR.
+#include <signal.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "installer/commands.h"
+#include "installer/install_procedure.h"
+#include "installer/payload.h"
+#include "os/host.h"
+#include "tests/unit/fake_system.h"
+
+namespace slm {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::uint8_t> read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_text(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+// The description the page gets for an errno value.
+std::string described(int code) {
+  return std::string(::strerror(code)) + " (os error " + std::to_string(code) + ")";
+}
+
+// Sets environment variables for one test and puts the old values back.
+class Environment {
+ public:
+  ~Environment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second)
+        ::setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        ::unsetenv(it->first.c_str());
+    }
+  }
+  void set(const char* name, const std::string& value) {
+    save(name);
+    ::setenv(name, value.c_str(), 1);
+  }
+  void unset(const char* name) {
+    save(name);
+    ::unsetenv(name);
+  }
+
+ private:
+  void save(const char* name) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+class PosixInstall : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string base_template = (fs::temp_directory_path() / "slm-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(base_template.data()), nullptr);
+    base_ = base_template;
+    tmp_ = base_ / "tmp";
+    fs::create_directory(tmp_);
+    env_.set("TMPDIR", tmp_);
+    env_.set("SLM_FAKE_RECORD", record_file());
+    for (const char* name : {"SLM_FAKE_EXIT", "SLM_FAKE_SLEEP_MS", "SLM_FAKE_RAISE"})
+      env_.unset(name);
+  }
+
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(base_, ignored);
+  }
+
+  std::optional<std::string> install(const std::string& dir) {
+    return run_install(*system_, payload(), dir);
+  }
+
+  fs::path record_file() const { return base_ / "record.txt"; }
+  fs::path work_folder() const { return tmp_ / "slm-setup"; }
+  fs::path payload_file() const { return work_folder() / "slm-inner-setup.exe"; }
+
+  Environment env_;
+  std::unique_ptr<System> system_ = make_host_system();
+  fs::path base_;
+  fs::path tmp_;
+};
+
+TEST_F(PosixInstall, RunsTheInstallerWithExactlyTwoArguments) {
+  for (const std::string dir : {"/opt/salt marsh", "C:\\Program Files\\salt marsh", "",
+                                "  two  spaces  ", "quote\"inside", "\xC3\xA9t\xC3\xA9"}) {
+    fs::remove(record_file());
+    EXPECT_EQ(install(dir), std::nullopt) << dir;
+    EXPECT_EQ(lines_of(read_text(record_file())),
+              (std::vector<std::string>{payload_file().string(), "/S", "/D=" + dir}));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(payload_file()))) << "payload file deleted";
+    EXPECT_TRUE(fs::is_directory(work_folder())) << "work folder kept";
+  }
+}
+
+TEST_F(PosixInstall, JudgesTheExitStatus) {
+  struct Case {
+    const char* variable;
+    const char* value;
+    std::optional<std::string> result;
+  };
+  const Case cases[] = {
+      {"SLM_FAKE_EXIT", "0", std::nullopt},
+      {"SLM_FAKE_EXIT", "2", "installer exit code 2"},
+      // A POSIX exit status carries only the low 8 bits of 0xC0000005.
+      {"SLM_FAKE_EXIT", "3221225477", "installer exit code 5"},
+      // An end by a signal reports the signal number negated.
+      {"SLM_FAKE_RAISE", "9", "installer exit code -9"},
+  };
+  for (const Case& c : cases) {
+    env_.set(c.variable, c.value);
+    EXPECT_EQ(install("/opt/x"), c.result) << c.variable << "=" << c.value;
+    env_.unset(c.variable);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(payload_file())));
+  }
+}
+
+TEST_F(PosixInstall, UsesAnExistingWorkFolderUnchanged) {
+  fs::create_directories(work_folder());
+  ::chmod(work_folder().c_str(), 0700);
+  write_text(work_folder() / "other.txt", "keep me");
+  EXPECT_EQ(install("/opt/x"), std::nullopt);
+  EXPECT_EQ(read_text(work_folder() / "other.txt"), "keep me");
+}
+
+TEST_F(PosixInstall, CreatesMissingParentsOfTheTemporaryFolder) {
+  const fs::path deep = base_ / "a" / "b";
+  env_.set("TMPDIR", deep);
+  EXPECT_EQ(install("/opt/x"), std::nullopt);
+  EXPECT_TRUE(fs::is_directory(deep / "slm-setup"));
+}
+
+TEST_F(PosixInstall, NulInTheFolderLeavesTheCompletePayloadFile) {
+  // A longer, unrunnable leftover of an earlier attempt is truncated and rewritten.
+  fs::create_directories(work_folder());
+  ::chmod(work_folder().c_str(), 0700);
+  write_text(payload_file(), std::string(payload().size() + 4096, 'x'));
+  ::chmod(payload_file().c_str(), 0600);
+
+  EXPECT_EQ(install(std::string("/opt/a\0b", 8)), "run installer: nul byte found in provided data");
+  EXPECT_FALSE(fs::exists(record_file())) << "nothing was started";
+  const std::vector<std::uint8_t> written = read_bytes(payload_file());
+  ASSERT_EQ(written.size(), payload().size());
+  EXPECT_TRUE(std::equal(written.begin(), written.end(), payload().begin()));
+  struct stat st;
+  ASSERT_EQ(::stat(payload_file().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(PosixInstall, AFileNamedLikeTheWorkFolderIsANameClash) {
+  write_text(work_folder(), "");
+  EXPECT_EQ(install("/opt/x"), "temp dir: " + described(EEXIST));
+  EXPECT_FALSE(fs::exists(record_file()));
+}
+
+// Entries planted where the work folder or the payload file go are refused,
+// and nothing is written through them.
+TEST_F(PosixInstall, RefusesPlantedEntries) {
+  const fs::path elsewhere = base_ / "elsewhere";
+  const fs::path victim = base_ / "victim";
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    std::string result;
+  };
+  const Case cases[] = {
+      {"link in place of the work folder",
+       [&] {
+         fs::create_directory(elsewhere);
+         fs::create_directory_symlink(elsewhere, work_folder());
+       },
+       "temp dir: " + described(ELOOP)},
+      {"work folder others may write",
+       [&] {
+         fs::create_directory(work_folder());
+         ::chmod(work_folder().c_str(), 0777);
+       },
+       "temp dir: " + described(EACCES)},
+      {"link in place of the payload file",
+       [&] {
+         fs::create_directory(work_folder());
+         ::chmod(work_folder().c_str(), 0700);
+         write_text(victim, "victim");
+         fs::create_symlink(victim, payload_file());
+       },
+       "write payload: " + described(ELOOP)},
+      {"FIFO in place of the payload file",
+       [&] {
+         fs::create_directory(work_folder());
+         ::chmod(work_folder().c_str(), 0700);
+         ASSERT_EQ(::mkfifo(payload_file().c_str(), 0600), 0);
+       },
+       "write payload: " + described(ENXIO)},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(tmp_);
+    fs::remove_all(elsewhere);
+    fs::create_directory(tmp_);
+    c.plant();
+    EXPECT_EQ(install("/opt/x"), c.result) << c.what;
+    EXPECT_FALSE(fs::exists(record_file())) << c.what;
+    EXPECT_FALSE(fs::exists(elsewhere / "slm-inner-setup.exe")) << c.what;
+    if (fs::exists(victim)) {
+      EXPECT_EQ(read_text(victim), "victim") << c.what;
+    }
+  }
+}
+
+TEST_F(PosixInstall, RefusesAWorkFolderOfAnotherUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the folder away";
+  fs::create_directory(work_folder());
+  ::chmod(work_folder().c_str(), 0700);
+  ASSERT_EQ(::chown(work_folder().c_str(), 65534, 65534), 0);
+  EXPECT_EQ(install("/opt/x"), "temp dir: " + described(EACCES));
+}
+
+class PosixCommands : public PosixInstall {
+ protected:
+  testing::FakeExit exit_;
+  std::unique_ptr<FolderDialog> dialog_ = make_host_folder_dialog();
+  Commands commands_{*system_, *dialog_, exit_, payload(), product_version()};
+};
+
+TEST_F(PosixCommands, HaveTheirLinuxCounterparts) {
+  EXPECT_EQ(commands_.existing_install(), std::nullopt) << "no uninstall registry";
+  EXPECT_EQ(commands_.pick_dir("/opt/salt marsh"), std::nullopt) << "no dialog of its own";
+  EXPECT_EQ(commands_.app_version(), "0.18.0");
+}
+
+TEST_F(PosixCommands, DefaultDirReadsTheEnvironment) {
+  env_.set("ProgramW6432", "/srv/programs");
+  EXPECT_EQ(commands_.default_dir(), "/srv/programs/salt marsh");
+  // Not UTF-8: counts as unset.
+  env_.set("ProgramW6432", "/srv/\xFF");
+  env_.set("ProgramFiles", "/srv/pf");
+  EXPECT_EQ(commands_.default_dir(), "/srv/pf/salt marsh");
+  env_.unset("ProgramW6432");
+  env_.unset("ProgramFiles");
+  env_.set("HOME", "/home/someone");
+  EXPECT_EQ(commands_.default_dir(), "/home/someone/.local/opt/salt marsh");
+}
+
+TEST_F(PosixCommands, LaunchRunsTheProductAndRequestsTheExit) {
+  const fs::path product_dir = base_ / "salt marsh";
+  fs::create_directory(product_dir);
+  const fs::path marker = base_ / "ran.txt";
+  write_text(product_dir / "salt marsh.exe",
+             "#!/bin/sh\necho \"$0\" > '" + marker.string() + "'\n");
+  ::chmod((product_dir / "salt marsh.exe").c_str(), 0755);
+
+  commands_.launch_and_exit(product_dir.string());
+  EXPECT_EQ(exit_.requests, 1);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(read_text(marker), (product_dir / "salt marsh.exe").string() + "\n");
+}
+
+TEST_F(PosixCommands, LaunchOfNothingRunnableStillRequestsTheExit) {
+  commands_.launch_and_exit((base_ / "missing").string());
+  EXPECT_EQ(exit_.requests, 1);
+}
+
+}  // namespace
+}  // namespace slm

@@ -1,0 +1,134 @@
+// The texts of the back end: error descriptions, exit codes, command lines and
+// the UTF-8/UTF-16 conversions they rest on.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "installer/command_line.h"
+#include "installer/error_text.h"
+#include "installer/unicode.h"
+
+namespace slm {
+namespace {
+
+SystemMessage found(std::string text) {
+  SystemMessage message;
+  message.text = std::move(text);
+  return message;
+}
+
+SystemMessage fallback(SystemMessage::Status status, std::int32_t lookup_error = 0) {
+  SystemMessage message;
+  message.status = status;
+  message.lookup_error = lookup_error;
+  message.lookup_name = "FormatMessageW()";
+  message.encoding = "UTF-16";
+  return message;
+}
+
+TEST(ErrorDescription, IsTheTrimmedMessageAndTheCode) {
+  EXPECT_EQ(
+      error_description(183, found("Cannot create a file when that file already exists.\r\n")),
+      "Cannot create a file when that file already exists. (os error 183)");
+  EXPECT_EQ(error_description(5, found("Access denied. \t\r\n\r\n")),
+            "Access denied. (os error 5)");
+  EXPECT_EQ(error_description(2, found("No such file or directory")),
+            "No such file or directory (os error 2)");
+}
+
+TEST(ErrorDescription, NamesTheLookupWhenItFails) {
+  EXPECT_EQ(error_description(12345, fallback(SystemMessage::Status::lookup_failed, 317)),
+            "OS Error 12345 (FormatMessageW() returned error 317) (os error 12345)");
+  EXPECT_EQ(error_description(7, fallback(SystemMessage::Status::not_well_formed)),
+            "OS Error 7 (FormatMessageW() returned invalid UTF-16) (os error 7)");
+}
+
+TEST(ExitCodeText, ReadsTheCodeAsSigned32Bit) {
+  EXPECT_EQ(exit_code_text(2), "installer exit code 2");
+  EXPECT_EQ(exit_code_text(0xC0000005u), "installer exit code -1073741819");
+  EXPECT_EQ(exit_code_text(0x7FFFFFFFu), "installer exit code 2147483647");
+  EXPECT_EQ(exit_code_text(0x80000000u), "installer exit code -2147483648");
+  EXPECT_EQ(exit_code_text(0xFFFFFFFFu), "installer exit code -1");
+}
+
+struct QuoteCase {
+  std::string_view arg;
+  std::string_view quoted;
+};
+
+class QuoteWindowsArgument : public ::testing::TestWithParam<QuoteCase> {};
+
+TEST_P(QuoteWindowsArgument, FollowsTheStandardRules) {
+  EXPECT_EQ(quote_windows_argument(GetParam().arg), GetParam().quoted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuoteWindowsArgument,
+    ::testing::Values(QuoteCase{"C:\\x\\desktop.exe", "C:\\x\\desktop.exe"},
+                      QuoteCase{"C:\\Program Files\\salt marsh\\desktop.exe",
+                                "\"C:\\Program Files\\salt marsh\\desktop.exe\""},
+                      QuoteCase{"a\tb", "\"a\tb\""}, QuoteCase{"", "\"\""},
+                      // Backslashes before the closing quote are doubled.
+                      QuoteCase{"C:\\a b\\", "\"C:\\a b\\\\\""},
+                      // A quote inside is escaped, backslashes before it doubled.
+                      QuoteCase{"a\"b", "a\\\"b"}, QuoteCase{"a\\\"b c", "\"a\\\\\\\"b c\""},
+                      // Backslashes elsewhere stay single.
+                      QuoteCase{"\\\\server\\share", "\\\\server\\share"}));
+
+TEST(CommandLine, InnerInstallerGetsItsArgumentsBare) {
+  const std::array<std::wstring, 2> args = {L"/S", L"/D=C:\\Program Files\\salt marsh"};
+  EXPECT_EQ(verbatim_command_line<wchar_t>(L"C:\\T\\slm-setup\\slm-inner-setup.exe", args),
+            L"\"C:\\T\\slm-setup\\slm-inner-setup.exe\" /S /D=C:\\Program Files\\salt marsh");
+  const std::array<std::wstring, 2> empty_dir = {L"/S", L"/D="};
+  EXPECT_EQ(verbatim_command_line<wchar_t>(L"p.exe", empty_dir), L"\"p.exe\" /S /D=");
+}
+
+TEST(CommandLine, ExplorerGetsOneQuotedArgument) {
+  EXPECT_EQ(single_argument_command_line<wchar_t>(L"C:\\Windows\\explorer.exe",
+                                                  L"C:\\Program Files\\salt marsh\\desktop.exe"),
+            L"\"C:\\Windows\\explorer.exe\" \"C:\\Program Files\\salt marsh\\desktop.exe\"");
+  EXPECT_EQ(single_argument_command_line<wchar_t>(L"e.exe", L"C:\\x\\desktop.exe"),
+            L"\"e.exe\" C:\\x\\desktop.exe");
+}
+
+TEST(Unicode, Utf16ToUtf8StrictRefusesUnpairedSurrogates) {
+  EXPECT_EQ(utf8_from_utf16(u"salt marsh \u00E9\U0001F30A"), "salt marsh \xC3\xA9\xF0\x9F\x8C\x8A");
+  EXPECT_EQ(utf8_from_utf16(u""), "");
+  EXPECT_EQ(utf8_from_utf16(std::u16string{u'a', char16_t(0xD83C)}), std::nullopt);
+  EXPECT_EQ(utf8_from_utf16(std::u16string{char16_t(0xDF0A), u'a'}), std::nullopt);
+  EXPECT_EQ(utf8_from_utf16_lossy(std::u16string{char16_t(0xDF0A), char16_t(0xD83C)}),
+            "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(Unicode, Utf8ToUtf16) {
+  EXPECT_EQ(utf16_from_utf8("C:\\\xC3\xA9\xF0\x9F\x8C\x8A"), u"C:\\\u00E9\U0001F30A");
+  EXPECT_EQ(utf16_from_utf8("a\xFF"
+                            "b"),
+            u"a\uFFFDb");
+}
+
+struct Utf8Case {
+  std::string_view bytes;
+  bool well_formed;
+};
+
+class WellFormedUtf8 : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(WellFormedUtf8, Judges) {
+  EXPECT_EQ(is_well_formed_utf8(GetParam().bytes), GetParam().well_formed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WellFormedUtf8,
+                         ::testing::Values(Utf8Case{"", true}, Utf8Case{"/opt/salt marsh", true},
+                                           Utf8Case{"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8C\x8A", true},
+                                           Utf8Case{"\xEF\xBF\xBD", true},   // U+FFFD itself
+                                           Utf8Case{"\xFF", false},          // never a UTF-8 byte
+                                           Utf8Case{"\xC3", false},          // cut short
+                                           Utf8Case{"\xC0\xAF", false},      // overlong "/"
+                                           Utf8Case{"\xED\xA0\x80", false},  // a surrogate
+                                           Utf8Case{"\xF4\x90\x80\x80", false},  // past U+10FFFF
+                                           Utf8Case{"\x80", false}));  // lone continuation
+
+}  // namespace
+}  // namespace slm
