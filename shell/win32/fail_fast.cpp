@@ -1,0 +1,55 @@
+#include "shell/win32/fail_fast.h"
+
+#include <cstdio>
+
+#include "shell/win32/wide_text.h"
+
+namespace slm::shell {
+
+namespace {
+
+// What the compiler intrinsic __fastfail(code) emits; mingw-w64 has no such
+// intrinsic. Windows ends the process at once, bypassing exception handlers.
+[[noreturn]] void fast_fail(unsigned code) {
+  asm volatile("int $0x29" : : "c"(code) : "memory");
+  __builtin_unreachable();
+}
+
+std::string system_message(DWORD code) {
+  LPWSTR buffer = nullptr;
+  DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+  std::wstring_view text(buffer, length);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
+    text.remove_suffix(1);
+  std::string message = utf8_from_wide(text);
+  LocalFree(buffer);
+  return message;
+}
+
+}  // namespace
+
+void fail_fast(std::string_view message) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+  std::fflush(stderr);
+  fast_fail(FAST_FAIL_FATAL_APP_EXIT);
+}
+
+std::string describe_hresult(HRESULT result) {
+  std::string message = system_message(static_cast<DWORD>(result));
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
+  return message.empty() ? std::string("error ") + code : message + " (" + code + ")";
+}
+
+std::string describe_last_error() {
+  return describe_hresult(HRESULT_FROM_WIN32(GetLastError()));
+}
+
+void check_setup(HRESULT result, std::string_view step) {
+  if (FAILED(result))
+    fail_fast("Failed to setup app: " + std::string(step) + ": " + describe_hresult(result));
+}
+
+}  // namespace slm::shell

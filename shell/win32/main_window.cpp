@@ -1,0 +1,197 @@
+#include "shell/win32/main_window.h"
+
+#include <dwmapi.h>
+#include <shellscalingapi.h>
+
+#include "app/config.h"
+#include "shell/win32/fail_fast.h"
+#include "shell/win32/resource_ids.h"
+#include "shell/win32/system_library.h"
+#include "shell/win32/wide_text.h"
+#include "shell/win32/window_geometry.h"
+#include "shell/win32/window_messages.h"
+
+namespace slm::shell {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"slm-main-window";
+
+// A caption and a system menu give the window the system's shadow, a taskbar
+// button that minimises and restores it, and the system's close command; the
+// caption itself is removed in WM_NCCALCSIZE. No sizing frame and no maximise
+// box: the window keeps its size.
+constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr DWORD kExtendedStyle = WS_EX_APPWINDOW;  // in the taskbar
+constexpr const config::WindowDefinition& kDefinition = config::kMainWindow;
+static_assert(!kDefinition.resizable && !kDefinition.maximizable && kDefinition.minimizable &&
+                  kDefinition.closable && !kDefinition.decorations && kDefinition.shadow &&
+                  !kDefinition.skip_taskbar,
+              "the styles above are those of this window definition");
+
+HICON load_icon(HINSTANCE instance, int size) {
+  return static_cast<HICON>(
+      LoadImageW(instance, MAKEINTRESOURCEW(SLM_ICON_GROUP), IMAGE_ICON, size, size, LR_SHARED));
+}
+
+void register_class(HINSTANCE instance, HBRUSH background, WNDPROC procedure) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = procedure;
+  window_class.hInstance = instance;
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = background;
+  window_class.lpszClassName = kClassName;
+  // The window's own icon is the 16-pixel image; the taskbar and the task
+  // switcher take the large one from the same icon group.
+  window_class.hIconSm = load_icon(instance, 16);
+  window_class.hIcon = load_icon(instance, GetSystemMetrics(SM_CXICON));
+  if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+    fail_fast("error while running installer: cannot register the window class: " +
+              describe_last_error());
+}
+
+unsigned monitor_dpi(HMONITOR monitor) {
+  using GetDpi = HRESULT(WINAPI*)(HMONITOR, MONITOR_DPI_TYPE, UINT*, UINT*);
+  auto get_dpi = system_function<GetDpi>(L"shcore.dll", "GetDpiForMonitor");
+  UINT x = kDefaultDpi;
+  UINT y = kDefaultDpi;
+  if (get_dpi == nullptr || FAILED(get_dpi(monitor, MDT_EFFECTIVE_DPI, &x, &y))) return kDefaultDpi;
+  return x;
+}
+
+// The frame removed in WM_NCCALCSIZE stays with the compositor, which keeps
+// drawing the shadow as long as a sliver of it reaches into the client area.
+void keep_shadow(HWND window) {
+  using ExtendFrame = HRESULT(WINAPI*)(HWND, const MARGINS*);
+  auto extend = system_function<ExtendFrame>(L"dwmapi.dll", "DwmExtendFrameIntoClientArea");
+  MARGINS sliver{0, 0, 1, 0};
+  if (extend != nullptr) extend(window, &sliver);
+}
+
+// A press on the page's drag region becomes a move of the window by the
+// system, as if the press had been on a caption. The page reports the press
+// asynchronously: a button that is up again by now starts nothing.
+void start_move(HWND window) {
+  int primary = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+  if ((GetAsyncKeyState(primary) & 0x8000) == 0) return;
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  ReleaseCapture();
+  SendMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(cursor.x, cursor.y));
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Application& app, std::string key) : app_(app), key_(std::move(key)) {}
+
+MainWindow::~MainWindow() {
+  if (window_ != nullptr) DestroyWindow(window_);
+  UnregisterClassW(kClassName, GetModuleHandleW(nullptr));  // it holds the brush
+  if (background_ != nullptr) DeleteObject(background_);
+}
+
+void MainWindow::open() {
+  const config::WindowDefinition& definition = config::kMainWindow;
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  const config::Rgba& colour = definition.background;
+  background_ = CreateSolidBrush(RGB(colour.red, colour.green, colour.blue));
+  register_class(instance, background_, procedure);
+
+  std::wstring title = wide_from_utf8(definition.title);
+  // The procedure learns of `this` and sets `window_` while the window is created.
+  if (CreateWindowExW(kExtendedStyle, kClassName, title.c_str(), kStyle, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance,
+                      this) == nullptr)
+    fail_fast("Failed to setup app: cannot create the window: " + describe_last_error());
+  keep_shadow(window_);
+  place_on_monitor();
+  ShowWindow(window_, SW_SHOW);
+  SetForegroundWindow(window_);
+  UpdateWindow(window_);
+  PostMessageW(window_, kCreateWebView, 0, 0);
+}
+
+// The system put the new window on the monitor it starts programs on; there it
+// gets its size for that monitor's scaling, centred.
+void MainWindow::place_on_monitor() {
+  HMONITOR monitor = MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST);
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoW(monitor, &info);
+  const RECT& area = info.rcMonitor;
+  const config::WindowDefinition& definition = config::kMainWindow;
+  PixelRect placed = centred_window({area.left, area.top, area.right, area.bottom},
+                                    definition.width, definition.height, monitor_dpi(monitor));
+  SetWindowPos(window_, nullptr, placed.left, placed.top, placed.width(), placed.height(),
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    self->window_ = window;
+    self->web_view_ = std::make_unique<WebView>(window, self->app_, self->key_);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+  return self->handle_message(message, wparam, lparam);
+}
+
+LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_NCCALCSIZE:
+      if (wparam == TRUE) return 0;  // the whole window is client area: no caption, no frame
+      break;
+    case WM_SYSCOMMAND:
+      if ((wparam & 0xFFF0) == SC_MAXIMIZE || (wparam & 0xFFF0) == SC_SIZE) return 0;
+      break;
+    case WM_DPICHANGED: {
+      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_SIZE: {
+      RECT client{};
+      GetClientRect(window_, &client);
+      web_view_->fit(client);
+      return 0;
+    }
+    case WM_MOVE:
+      web_view_->window_moved();
+      return 0;
+    case WM_SETFOCUS:
+      web_view_->take_focus();
+      return 0;
+    case kCreateWebView:
+      web_view_->start();
+      return 0;
+    case kDeliverAnswer: {
+      std::unique_ptr<std::string> text(reinterpret_cast<std::string*>(lparam));
+      web_view_->post_answer(*text);
+      return 0;
+    }
+    case kStartMove:
+      start_move(window_);
+      return 0;
+    case kExitRequest:
+      DestroyWindow(window_);
+      return 0;
+    case WM_DESTROY:
+      web_view_->close();
+      PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY: {
+      HWND window = window_;
+      window_ = nullptr;
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      return DefWindowProcW(window, message, wparam, lparam);
+    }
+  }
+  return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+}  // namespace slm::shell

@@ -1,0 +1,19 @@
+#pragma once
+// The one place where the shell obtains its WebView2 environment. The program
+// links the loader of the installed runtime (webview_loader.cpp); the shell's
+// tests link a stand-in instead.
+
+#include <string>
+
+#include "shell/win32/webview2.h"
+
+namespace slm::shell {
+
+// Starts creating the environment whose profile lives in `user_data_folder`.
+// `done` is invoked later on the calling thread, through its message loop, with
+// the outcome. A failure returned here means `done` will not be invoked.
+HRESULT create_webview_environment(
+    const std::wstring& user_data_folder,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done);
+
+}  // namespace slm::shell

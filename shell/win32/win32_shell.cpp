@@ -1,0 +1,65 @@
+// The shell on Win32 + WebView2: start-up, the run loop and the exit request.
+#include <windows.h>
+// After windows.h, which it needs.
+#include <ntsecapi.h>
+
+#include <atomic>
+#include <cstdlib>
+
+#include "shell/bridge.h"
+#include "shell/shell.h"
+#include "shell/win32/fail_fast.h"
+#include "shell/win32/main_window.h"
+#include "shell/win32/window_messages.h"
+
+namespace slm::shell {
+
+namespace {
+
+// The window the run loop serves while it runs; exit requests are posted to it.
+std::atomic<HWND> g_run_loop_window{nullptr};
+
+std::string make_bridge_key() {
+  KeyBytes bytes;
+  if (!RtlGenRandom(bytes.data(), static_cast<ULONG>(bytes.size())))
+    fail_fast("cannot make the bridge key: the system's random source failed");
+  return bridge_key_from(bytes);
+}
+
+int run_message_loop() {
+  MSG message{};
+  while (BOOL got = GetMessageW(&message, nullptr, 0, 0)) {
+    if (got == -1) fail_fast("error while running installer: " + describe_last_error());
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return static_cast<int>(message.wParam);
+}
+
+}  // namespace
+
+int run(Application app) {
+  std::string key = make_bridge_key();
+  HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  if (FAILED(com))
+    fail_fast("error while running installer: cannot initialise COM: " + describe_hresult(com));
+  int status = 0;
+  {
+    MainWindow window(app, std::move(key));
+    window.open();
+    g_run_loop_window = window.handle();
+    status = run_message_loop();
+    g_run_loop_window = nullptr;
+  }
+  CoUninitialize();
+  return status;
+}
+
+void request_exit() {
+  HWND window = g_run_loop_window.load();
+  if (window == nullptr) std::exit(0);  // the run loop is gone: end here, through the exit routine
+  // Fails only when the window is gone already, and then the run loop is ending anyway.
+  PostMessageW(window, kExitRequest, 0, 0);
+}
+
+}  // namespace slm::shell

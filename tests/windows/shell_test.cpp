@@ -1,0 +1,440 @@
+// The Win32 shell with the stand-in web view: the page it opens and serves,
+// the checks on the page's messages, answers from other threads, and the ways
+// the run ends.
+#include <windows.h>
+// After windows.h, which they need.
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <thread>
+
+#include "app/asset_bundle.h"
+#include "shell/shell.h"
+#include "shell/win32/wide_text.h"
+#include "tests/windows/own_desktop.h"
+#include "tests/windows/stand_in_webview.h"
+
+namespace slm {
+namespace {
+
+using shell::CallAnswer;
+using shell::Responder;
+using stand_in::PageSide;
+
+// The shell's window goes to a desktop of the test's own, larger than the window.
+const auto* const g_desktop = [] {
+  struct OnOwnDesktop : testing::Environment {
+    void SetUp() override {
+      ASSERT_NE(desktop.handle(), nullptr);
+      ASSERT_TRUE(SetThreadDesktop(desktop.handle()));
+    }
+    testing_support::OwnDesktop desktop{L"1280x1024"};
+  };
+  return testing::AddGlobalTestEnvironment(new OnOwnDesktop);
+}();
+
+constexpr wchar_t kPage[] = L"http://saltmarsh.localhost/index.html";
+
+std::string read_file(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The key the shell put into the bridge script of this run.
+std::string key_in(const std::wstring& script) {
+  std::smatch match;
+  std::string text = shell::utf8_from_wide(script);
+  return std::regex_search(text, match, std::regex("const key = \"([0-9a-f]{32})\""))
+             ? match[1].str()
+             : "";
+}
+
+std::wstring call_text(const std::string& key, const std::string& command, int id) {
+  nlohmann::json call = {{"key", key}, {"cmd", command}, {"id", id}};
+  return shell::wide_from_utf8(call.dump());
+}
+
+// Ends a run that went astray instead of letting it hang.
+class Watchdog {
+ public:
+  Watchdog()
+      : thread_([this] {
+          std::unique_lock lock(mutex_);
+          if (!stop_.wait_for(lock, std::chrono::seconds(30), [this] { return done_; })) {
+            fired_ = true;
+            shell::request_exit();
+          }
+        }) {}
+  ~Watchdog() { stop(); }
+  bool stop() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    stop_.notify_one();
+    if (thread_.joinable()) thread_.join();
+    return fired_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable stop_;
+  bool done_ = false;
+  bool fired_ = false;
+  std::thread thread_;
+};
+
+class ShellTest : public testing::Test {
+ protected:
+  // Runs the shell until it ends, the stand-in playing `page`; calls reach
+  // `handle` after being recorded.
+  int run_shell(stand_in::Page page) {
+    stand_in::reset(std::move(page));
+    shell::Application app;
+    app.on_call = [this](const std::string& command, const nlohmann::json&, Responder respond) {
+      calls.push_back(command);
+      handle(command, std::move(respond));
+    };
+    app.serve_file = [](std::string_view path) -> std::optional<shell::ServedFile> {
+      std::optional<ServedAsset> asset = serve_asset(path);
+      if (!asset) return std::nullopt;
+      return shell::ServedFile{std::string(asset->body.begin(), asset->body.end()),
+                               std::string(asset->content_type)};
+    };
+    Watchdog watchdog;
+    int status = shell::run(std::move(app));
+    EXPECT_FALSE(watchdog.stop()) << "the run did not end by itself";
+    stand_in::discard_pending();
+    return status;
+  }
+
+  const DWORD window_thread = GetCurrentThreadId();
+  std::vector<std::string> calls;
+  std::function<void(const std::string&, Responder)> handle = [](const std::string& command,
+                                                                 Responder respond) {
+    if (command == "quit") {
+      shell::request_exit();
+      respond(CallAnswer::resolve(nullptr));
+    } else {
+      respond(CallAnswer::resolve("9.9.9"));
+    }
+  };
+};
+
+TEST_F(ShellTest, OpensThePageOfItsOwnOriginAfterInjectingTheBridge) {
+  ASSERT_EQ(run_shell({.on_load = [](PageSide&) { shell::request_exit(); }}), 0);
+  const stand_in::Record& record = stand_in::record();
+
+  EXPECT_EQ(record.steps,
+            (std::vector<std::string>{"environment", "controller", "script", "navigate"}));
+  ASSERT_FALSE(record.navigations.empty());
+  EXPECT_EQ(record.navigations.front(), kPage);
+  EXPECT_EQ(record.resource_filters, std::vector<std::wstring>{L"http://saltmarsh.localhost/*"});
+  EXPECT_NE(record.script.find(L"\"__BRIDGE__\""), std::wstring::npos);
+  EXPECT_NE(key_in(record.script), "") << "no key in the bridge script";
+  EXPECT_NE(record.script.find(L"chrome.webview"), std::wstring::npos);
+
+  EXPECT_EQ(record.scripts_enabled, TRUE);
+  EXPECT_EQ(record.web_messages_enabled, TRUE);
+  EXPECT_EQ(record.zoom_control_enabled, FALSE);
+  EXPECT_EQ(record.dev_tools_enabled, FALSE);
+  ASSERT_TRUE(record.background.has_value());
+  EXPECT_EQ((std::array{record.background->A, record.background->R, record.background->G,
+                        record.background->B}),
+            (std::array<BYTE, 4>{255, 11, 11, 14}));
+  EXPECT_GE(record.focus_moves, 1);
+}
+
+TEST_F(ShellTest, KeepsTheProfileInTheLocalApplicationDataFolder) {
+  ASSERT_EQ(run_shell({.on_load = [](PageSide&) { shell::request_exit(); }}), 0);
+  PWSTR local = nullptr;
+  ASSERT_HRESULT_SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &local));
+  std::wstring expected = std::wstring(local) + L"\\app.saltmarsh.setup";
+  CoTaskMemFree(local);
+
+  EXPECT_EQ(stand_in::record().user_data_folder, expected);
+  DWORD attributes = GetFileAttributesW(expected.c_str());
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+struct WindowState {
+  RECT window{}, client{}, monitor{}, bounds{};
+  UINT dpi = 0;
+  LONG_PTR style = 0, extended_style = 0;
+  std::wstring title;
+  COLORREF background = 0;
+  int small_icon_width = 0;
+  bool visible = false, zoomed_after_maximise = false;
+  RECT window_after_maximise{};
+};
+
+WindowState read_window(HWND window) {
+  WindowState state;
+  GetWindowRect(window, &state.window);
+  GetClientRect(window, &state.client);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+  state.monitor = monitor.rcMonitor;
+  state.bounds = stand_in::record().bounds;
+  state.dpi = GetDpiForWindow(window);
+  state.style = GetWindowLongPtrW(window, GWL_STYLE);
+  state.extended_style = GetWindowLongPtrW(window, GWL_EXSTYLE);
+  wchar_t title[64] = {};
+  GetWindowTextW(window, title, 64);
+  state.title = title;
+  LOGBRUSH brush{};
+  GetObjectW(reinterpret_cast<HBRUSH>(GetClassLongPtrW(window, GCLP_HBRBACKGROUND)), sizeof brush,
+             &brush);
+  state.background = brush.lbColor;
+  ICONINFO icon{};
+  if (GetIconInfo(reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICONSM)), &icon)) {
+    BITMAP bitmap{};
+    GetObjectW(icon.hbmColor, sizeof bitmap, &bitmap);
+    state.small_icon_width = bitmap.bmWidth;
+    DeleteObject(icon.hbmColor);
+    DeleteObject(icon.hbmMask);
+  }
+  state.visible = IsWindowVisible(window);
+  // The page's double press on its drag region asks for the maximise toggle.
+  SendMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  state.zoomed_after_maximise = IsZoomed(window);
+  GetWindowRect(window, &state.window_after_maximise);
+  return state;
+}
+
+TEST_F(ShellTest, WindowIsFramelessFixedInSizeAndCentredOnItsMonitor) {
+  WindowState state;
+  ASSERT_EQ(run_shell({.on_load =
+                           [&](PageSide&) {
+                             state = read_window(stand_in::record().parent);
+                             shell::request_exit();
+                           }}),
+            0);
+
+  auto scaled = [&](int logical) { return MulDiv(logical, static_cast<int>(state.dpi), 96); };
+  EXPECT_EQ(state.client.right - state.client.left, scaled(500));
+  EXPECT_EQ(state.client.bottom - state.client.top, scaled(620));
+  EXPECT_EQ(state.window.right - state.window.left, state.client.right) << "no frame";
+  EXPECT_EQ(state.window.bottom - state.window.top, state.client.bottom) << "no title bar";
+  EXPECT_NEAR(state.window.left + state.window.right, state.monitor.left + state.monitor.right, 1);
+  EXPECT_NEAR(state.window.top + state.window.bottom, state.monitor.top + state.monitor.bottom, 1);
+  EXPECT_TRUE(EqualRect(&state.bounds, &state.client)) << "the web view fills the window";
+
+  EXPECT_EQ(state.title, L"salt marsh setup");
+  EXPECT_TRUE(state.visible);
+  EXPECT_FALSE(state.style & WS_THICKFRAME) << "resizable";
+  EXPECT_FALSE(state.style & WS_MAXIMIZEBOX) << "maximizable";
+  EXPECT_TRUE(state.style & WS_MINIMIZEBOX);
+  EXPECT_TRUE(state.style & WS_SYSMENU) << "no system close command";
+  EXPECT_TRUE(state.extended_style & WS_EX_APPWINDOW) << "not in the taskbar";
+  EXPECT_EQ(state.background, RGB(11, 11, 14));
+  EXPECT_EQ(state.small_icon_width, 16);
+  EXPECT_FALSE(state.zoomed_after_maximise);
+  EXPECT_TRUE(EqualRect(&state.window_after_maximise, &state.window));
+}
+
+struct ServeCase {
+  const char* name;
+  const wchar_t* uri;
+  const char* file;  // whose bytes come back; nullptr: "not found" or not taken
+  const wchar_t* content_type;
+  int status;  // 0: the shell leaves the request alone
+};
+
+void PrintTo(const ServeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ServesFromTheApplication : public ShellTest, public testing::WithParamInterface<ServeCase> {};
+
+TEST_P(ServesFromTheApplication, ByteExactWithItsContentTypeAndNoPolicy) {
+  const ServeCase& c = GetParam();
+  std::optional<stand_in::ServedResponse> response;
+  ASSERT_EQ(run_shell({.on_load =
+                           [&](PageSide& page) {
+                             response = page.request(c.uri);
+                             shell::request_exit();
+                           }}),
+            0);
+  if (c.status == 0) {
+    EXPECT_FALSE(response.has_value());
+    return;
+  }
+  ASSERT_TRUE(response.has_value());
+  EXPECT_EQ(response->status, c.status);
+  if (c.file == nullptr) return;
+  std::string expected = read_file(c.file);
+  EXPECT_EQ(response->body.size(), expected.size());
+  EXPECT_TRUE(response->body == expected) << "the body differs from " << c.file;
+  EXPECT_EQ(response->headers, std::wstring(L"Content-Type: ") + c.content_type);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, ServesFromTheApplication,
+    testing::Values(ServeCase{"ThePage", L"http://saltmarsh.localhost/index.html",
+                              SLM_INDEX_HTML_PATH, L"text/html", 200},
+                    ServeCase{"TheFontSheet", L"http://saltmarsh.localhost/fonts.css",
+                              SLM_FONTS_CSS_PATH, L"text/css", 200},
+                    ServeCase{"TheRootAsThePage", L"http://saltmarsh.localhost/",
+                              SLM_INDEX_HTML_PATH, L"text/html", 200},
+                    ServeCase{"NotFound", L"http://saltmarsh.localhost/missing.js", nullptr,
+                              nullptr, 404},
+                    ServeCase{"AnotherOriginLeftAlone", L"https://elsewhere.example/index.html",
+                              nullptr, nullptr, 0}),
+    [](const testing::TestParamInfo<ServeCase>& info) { return std::string(info.param.name); });
+
+struct MessageCase {
+  const char* name;
+  std::wstring source;
+  // The posted text; "@" stands for this run's key.
+  std::string text;
+  // The answer the page gets, "" for none.
+  std::string answer;
+};
+
+std::wstring with_key(const std::string& text, const std::string& key) {
+  std::string filled = text;
+  if (std::size_t at = filled.find('@'); at != std::string::npos) filled.replace(at, 1, key);
+  return shell::wide_from_utf8(filled);
+}
+
+TEST_F(ShellTest, DispatchesOnlyMessagesWithThisRunsKeyFromItsOwnOrigin) {
+  const std::vector<MessageCase> cases = {
+      {"this run's key", kPage, R"({"key":"@","cmd":"app_version","id":1})",
+       R"({"id":1,"ok":"9.9.9"})"},
+      {"no key", kPage, R"({"cmd":"app_version","id":2})", ""},
+      {"another key", kPage,
+       R"({"key":"0123456789abcdef0123456789abcdef","cmd":"app_version","id":3})", ""},
+      {"not the bridge's", kPage, "hello", ""},
+      {"another origin", L"https://elsewhere.example/",
+       R"({"key":"@","cmd":"install","args":{"dir":"C:\\x"},"id":4})",
+       R"({"id":4,"err":"Command install not allowed by ACL"})"},
+      {"a look-alike origin", L"http://saltmarsh.localhost.elsewhere.example/",
+       R"({"key":"@","cmd":"install","id":5})",
+       R"({"id":5,"err":"Command install not allowed by ACL"})"},
+      {"a press on the drag region", kPage, R"({"key":"@","drag":true})", ""},
+  };
+  ASSERT_EQ(run_shell({.on_load =
+                           [&](PageSide& page) {
+                             std::string key = key_in(stand_in::record().script);
+                             for (const MessageCase& c : cases)
+                               page.post(c.source, with_key(c.text, key));
+                             page.post(kPage, call_text(key, "quit", 9));
+                           }}),
+            0);
+
+  EXPECT_EQ(calls, (std::vector<std::string>{"app_version", "quit"}));
+  std::vector<nlohmann::json> answers;
+  for (const stand_in::PostedAnswer& answer : stand_in::record().answers) {
+    answers.push_back(nlohmann::json::parse(shell::utf8_from_wide(answer.text)));
+    EXPECT_EQ(answer.thread, window_thread);
+  }
+  std::vector<nlohmann::json> expected;
+  for (const MessageCase& c : cases)
+    if (!c.answer.empty()) expected.push_back(nlohmann::json::parse(c.answer));
+  EXPECT_EQ(answers, expected);
+}
+
+TEST_F(ShellTest, PostsAnAnswerMadeOnAnotherThreadOnTheWindowThread) {
+  std::thread worker;
+  std::atomic<DWORD> worker_thread{0};
+  handle = [&](const std::string&, Responder respond) {
+    worker = std::thread([&worker_thread, respond] {
+      worker_thread = GetCurrentThreadId();
+      respond(CallAnswer::resolve(nullptr));
+    });
+  };
+  ASSERT_EQ(run_shell({.on_load =
+                           [](PageSide& page) {
+                             page.post(kPage,
+                                       call_text(key_in(stand_in::record().script), "install", 7));
+                           },
+                       .on_answer = [](const std::wstring&) { shell::request_exit(); }}),
+            0);
+  worker.join();
+
+  const auto& answers = stand_in::record().answers;
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(nlohmann::json::parse(shell::utf8_from_wide(answers[0].text)),
+            nlohmann::json::parse(R"({"id":7,"ok":null})"));
+  EXPECT_EQ(answers[0].thread, window_thread);
+  EXPECT_NE(answers[0].thread, worker_thread.load());
+}
+
+TEST_F(ShellTest, DropsAnAnswerThatComesAfterTheWindowHasGone) {
+  Responder late;
+  handle = [&](const std::string& command, Responder respond) {
+    if (command == "install") late = std::move(respond);
+  };
+  ASSERT_EQ(run_shell({.on_load =
+                           [](PageSide& page) {
+                             page.post(kPage,
+                                       call_text(key_in(stand_in::record().script), "install", 3));
+                             PostMessageW(stand_in::record().parent, WM_SYSCOMMAND, SC_CLOSE, 0);
+                           }}),
+            0);
+  ASSERT_TRUE(late);
+  std::thread([&] { late(CallAnswer::reject("too late")); }).join();
+  EXPECT_TRUE(stand_in::record().answers.empty());
+}
+
+struct EndingCase {
+  const char* name;
+  std::function<void(PageSide&)> end;
+};
+
+void PrintTo(const EndingCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class RunEnds : public ShellTest, public testing::WithParamInterface<EndingCase> {};
+
+TEST_P(RunEnds, WithStatusZeroHavingReleasedTheWebView) {
+  HWND window = nullptr;
+  ASSERT_EQ(run_shell({.on_load =
+                           [&](PageSide& page) {
+                             window = stand_in::record().parent;
+                             GetParam().end(page);
+                           }}),
+            0);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_TRUE(stand_in::record().controller_closed);
+  EXPECT_EQ(stand_in::live_objects(), 0) << "stand-in objects the shell did not release";
+  EXPECT_EQ(stand_in::record().handler_references_left, 0u)
+      << "references the shell kept to handlers it had handed over";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RunEnds,
+    testing::Values(
+        EndingCase{"QuitFromThePage",
+                   [](PageSide& page) {
+                     page.post(kPage, call_text(key_in(stand_in::record().script), "quit", 1));
+                   }},
+        EndingCase{"ExitRequestFromAnotherThread",
+                   [](PageSide&) { std::thread([] { shell::request_exit(); }).join(); }},
+        EndingCase{"SystemCloseCommand",
+                   [](PageSide&) {
+                     PostMessageW(stand_in::record().parent, WM_SYSCOMMAND, SC_CLOSE, 0);
+                   }}),
+    [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
+
+TEST(ExitRequest, WithoutARunLoopEndsTheProcessWithStatusZero) {
+  EXPECT_EXIT(shell::request_exit(), testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace slm

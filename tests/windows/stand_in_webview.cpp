@@ -1,0 +1,422 @@
+#include "tests/windows/stand_in_webview.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <utility>
+
+#include "shell/win32/webview_environment.h"
+#include "webview2_stubs.h"
+
+namespace slm::stand_in {
+
+namespace {
+
+using shell::ComPtr;
+
+Record g_record;
+Page g_page;
+std::atomic<int> g_live_objects{0};
+
+// ---- The run loop's side: work the runtime would do later, on the window
+// thread, arrives as messages to a message-only window.
+
+constexpr UINT kRunTask = WM_APP + 0x100;
+using Task = std::function<void()>;
+
+LRESULT CALLBACK task_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message != kRunTask) return DefWindowProcW(window, message, wparam, lparam);
+  std::unique_ptr<Task> task(reinterpret_cast<Task*>(lparam));
+  (*task)();
+  return 0;
+}
+
+HWND task_window() {
+  static HWND window = [] {
+    WNDCLASSW window_class{};
+    window_class.lpfnWndProc = task_procedure;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.lpszClassName = L"slm-stand-in-tasks";
+    RegisterClassW(&window_class);
+    return CreateWindowExW(0, window_class.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                           window_class.hInstance, nullptr);
+  }();
+  return window;
+}
+
+void later(Task task) {
+  auto owned = std::make_unique<Task>(std::move(task));
+  if (PostMessageW(task_window(), kRunTask, 0, reinterpret_cast<LPARAM>(owned.get())))
+    owned.release();
+}
+
+template <class Interface>
+ComPtr<Interface> hold(Interface* object) {
+  return ComPtr<Interface>(object);
+}
+
+// Lets go of a handler the shell gave us and counts what the shell still holds.
+template <class Handler>
+void let_go(ComPtr<Handler>& handler) {
+  if (handler) g_record.handler_references_left += handler.Detach()->Release();
+}
+
+LPWSTR co_string(const std::wstring& text) {
+  auto* copy = static_cast<LPWSTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));
+  std::copy(text.c_str(), text.c_str() + text.size() + 1, copy);
+  return copy;
+}
+
+// ---- COM objects with their own reference count, answering QueryInterface
+// for IUnknown and the interfaces of their kind.
+
+template <class Interface>
+class Object : public Unimplemented<Interface> {
+ public:
+  Object() { ++g_live_objects; }
+  virtual ~Object() { --g_live_objects; }
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    const auto& kinds = Unimplemented<Interface>::kInterfaces;
+    if (iid != IID_IUnknown && std::none_of(std::begin(kinds), std::end(kinds),
+                                            [&](const IID* kind) { return *kind == iid; }))
+      return E_NOINTERFACE;
+    this->AddRef();
+    *object = static_cast<Interface*>(this);
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ private:
+  std::atomic<ULONG> references_{1};
+};
+
+template <class Kind, class... Args>
+ComPtr<Kind> make(Args&&... args) {
+  return shell::adopt(new Kind(std::forward<Args>(args)...));
+}
+
+class Request final : public Object<ICoreWebView2WebResourceRequest> {
+ public:
+  explicit Request(std::wstring uri) : uri_(std::move(uri)) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+    *uri = co_string(uri_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Method(LPWSTR* method) override {
+    *method = co_string(L"GET");
+    return S_OK;
+  }
+
+ private:
+  std::wstring uri_;
+};
+
+class Response final : public Object<ICoreWebView2WebResourceResponse> {
+ public:
+  Response(IStream* content, int status, std::wstring reason, std::wstring headers)
+      : content_(content),
+        status_(status),
+        reason_(std::move(reason)),
+        headers_(std::move(headers)) {}
+
+  HRESULT STDMETHODCALLTYPE get_Content(IStream** content) override {
+    return content_.CopyTo(content);
+  }
+  HRESULT STDMETHODCALLTYPE get_StatusCode(int* status) override {
+    *status = status_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_ReasonPhrase(LPWSTR* reason) override {
+    *reason = co_string(reason_);
+    return S_OK;
+  }
+
+  ServedResponse read() const {
+    ServedResponse served{status_, reason_, headers_, {}};
+    if (!content_) return served;
+    char buffer[4096];
+    ULONG got = 0;
+    while (SUCCEEDED(content_->Read(buffer, sizeof buffer, &got)) && got > 0)
+      served.body.append(buffer, got);
+    return served;
+  }
+
+ private:
+  ComPtr<IStream> content_;
+  int status_;
+  std::wstring reason_;
+  std::wstring headers_;
+};
+
+class ResourceRequestedArgs final : public Object<ICoreWebView2WebResourceRequestedEventArgs> {
+ public:
+  explicit ResourceRequestedArgs(std::wstring uri) : request_(make<Request>(std::move(uri))) {}
+
+  HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** request) override {
+    return request_.CopyTo(request);
+  }
+  HRESULT STDMETHODCALLTYPE get_Response(ICoreWebView2WebResourceResponse** response) override {
+    return response_.CopyTo(response);
+  }
+  HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* response) override {
+    response_ = response;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE
+  get_ResourceContext(COREWEBVIEW2_WEB_RESOURCE_CONTEXT* context) override {
+    *context = COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT;
+    return S_OK;
+  }
+
+  std::optional<ServedResponse> answer() const {
+    if (!response_) return std::nullopt;
+    return static_cast<Response*>(response_.Get())->read();
+  }
+
+ private:
+  ComPtr<ICoreWebView2WebResourceRequest> request_;
+  ComPtr<ICoreWebView2WebResourceResponse> response_;
+};
+
+class MessageReceivedArgs final : public Object<ICoreWebView2WebMessageReceivedEventArgs> {
+ public:
+  MessageReceivedArgs(std::wstring source, std::wstring text)
+      : source_(std::move(source)), text_(std::move(text)) {}
+
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* source) override {
+    *source = co_string(source_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* text) override {
+    *text = co_string(text_);
+    return S_OK;
+  }
+
+ private:
+  std::wstring source_;
+  std::wstring text_;
+};
+
+class Settings final : public Object<ICoreWebView2Settings> {
+ public:
+  HRESULT STDMETHODCALLTYPE put_IsScriptEnabled(BOOL on) override {
+    g_record.scripts_enabled = on;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL on) override {
+    g_record.web_messages_enabled = on;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL on) override {
+    g_record.zoom_control_enabled = on;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL on) override {
+    g_record.dev_tools_enabled = on;
+    return S_OK;
+  }
+};
+
+// A filter as the runtime takes it: a trailing "*" matches any rest.
+bool matches(const std::wstring& filter, const std::wstring& uri) {
+  if (filter.ends_with(L'*')) return uri.starts_with(filter.substr(0, filter.size() - 1));
+  return uri == filter;
+}
+
+class WebView final : public Object<ICoreWebView2>, public PageSide {
+ public:
+  HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
+    return settings_.CopyTo(settings);
+  }
+
+  HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
+      LPCWSTR script,
+      ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* done) override {
+    g_record.steps.push_back("script");
+    g_record.script = script;
+    later([done = hold(done)]() mutable {
+      done->Invoke(S_OK, L"script-1");
+      let_go(done);
+    });
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
+    g_record.steps.push_back("navigate");
+    g_record.navigations.push_back(uri);
+    later([self = ComPtr<WebView>(this)] {
+      if (!self->closed_ && g_page.on_load) g_page.on_load(*self.Get());
+    });
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE
+  AddWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT) override {
+    g_record.resource_filters.push_back(uri);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE
+  add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler,
+                           EventRegistrationToken* token) override {
+    resource_requested_ = handler;
+    token->value = 1;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE remove_WebResourceRequested(EventRegistrationToken) override {
+    let_go(resource_requested_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE
+  add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
+                         EventRegistrationToken* token) override {
+    message_received_ = handler;
+    token->value = 2;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken) override {
+    let_go(message_received_);
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR text) override {
+    if (closed_) return E_ABORT;
+    g_record.answers.push_back({text, GetCurrentThreadId()});
+    later([text = std::wstring(text)] {
+      if (g_page.on_answer) g_page.on_answer(text);
+    });
+    return S_OK;
+  }
+
+  std::optional<ServedResponse> request(const std::wstring& uri) override {
+    bool taken = std::any_of(g_record.resource_filters.begin(), g_record.resource_filters.end(),
+                             [&](const std::wstring& filter) { return matches(filter, uri); });
+    if (!taken || !resource_requested_) return std::nullopt;
+    auto args = make<ResourceRequestedArgs>(uri);
+    resource_requested_->Invoke(this, args.Get());
+    return args->answer();
+  }
+
+  void post(const std::wstring& source, const std::wstring& text) override {
+    if (!message_received_) return;
+    auto args = make<MessageReceivedArgs>(source, text);
+    message_received_->Invoke(this, args.Get());
+  }
+
+  // The controller was closed: the view lets go of the shell's handlers.
+  void close() {
+    closed_ = true;
+    let_go(resource_requested_);
+    let_go(message_received_);
+  }
+
+ private:
+  ComPtr<Settings> settings_ = make<Settings>();
+  ComPtr<ICoreWebView2WebResourceRequestedEventHandler> resource_requested_;
+  ComPtr<ICoreWebView2WebMessageReceivedEventHandler> message_received_;
+  bool closed_ = false;
+};
+
+class Controller final : public Object<ICoreWebView2Controller2> {
+ public:
+  HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** view) override {
+    if (!view_) return E_FAIL;  // closed
+    return view_.CopyTo(view);
+  }
+  HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override {
+    g_record.bounds = bounds;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Bounds(RECT* bounds) override {
+    *bounds = g_record.bounds;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON) override {
+    ++g_record.focus_moves;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(COREWEBVIEW2_COLOR colour) override {
+    g_record.background = colour;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Close() override {
+    g_record.controller_closed = true;
+    if (view_) view_->close();
+    view_.Reset();
+    return S_OK;
+  }
+
+ private:
+  ComPtr<WebView> view_ = make<WebView>();
+};
+
+class Environment final : public Object<ICoreWebView2Environment> {
+ public:
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
+      HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* done) override {
+    g_record.steps.push_back("controller");
+    g_record.parent = parent;
+    later([done = hold(done)]() mutable {
+      done->Invoke(S_OK, make<Controller>().Get());
+      let_go(done);
+    });
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE
+  CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
+                            ICoreWebView2WebResourceResponse** response) override {
+    *response = make<Response>(content, status, reason, headers).Detach();
+    return S_OK;
+  }
+};
+
+}  // namespace
+
+void reset(Page page) {
+  g_record = {};
+  g_page = std::move(page);
+}
+
+const Record& record() {
+  return g_record;
+}
+
+void discard_pending() {
+  MSG message;
+  while (PeekMessageW(&message, task_window(), kRunTask, kRunTask, PM_REMOVE))
+    delete reinterpret_cast<Task*>(message.lParam);
+}
+
+int live_objects() {
+  return g_live_objects;
+}
+
+}  // namespace slm::stand_in
+
+namespace slm::shell {
+
+HRESULT create_webview_environment(
+    const std::wstring& user_data_folder,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) {
+  using namespace stand_in;
+  g_record.steps.push_back("environment");
+  g_record.user_data_folder = user_data_folder;
+  later([done = hold(done)]() mutable {
+    done->Invoke(S_OK, make<Environment>().Get());
+    let_go(done);
+  });
+  return S_OK;
+}
+
+}  // namespace slm::shell

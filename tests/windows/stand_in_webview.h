@@ -1,0 +1,77 @@
+#pragma once
+// A stand-in for the WebView2 runtime behind the shell's seam
+// (shell/win32/webview_environment.h): COM objects implementing the SDK's
+// interfaces that the shell uses, driven by the shell's own window thread
+// through its run loop, as the runtime would be. Tests play the page through
+// PageSide and read what the shell did from record().
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/win32/webview2.h"
+
+namespace slm::stand_in {
+
+struct PostedAnswer {
+  std::wstring text;
+  DWORD thread = 0;  // the thread that handed the answer to the web view
+};
+
+// What the shell asked of the web view during one run.
+struct Record {
+  std::wstring user_data_folder;
+  HWND parent = nullptr;
+  std::vector<std::string> steps;  // "environment", "controller", "script", "navigate", in order
+  std::wstring script;
+  std::vector<std::wstring> navigations;
+  std::vector<std::wstring> resource_filters;
+  RECT bounds{};
+  std::optional<COREWEBVIEW2_COLOR> background;
+  std::optional<BOOL> scripts_enabled, web_messages_enabled, zoom_control_enabled,
+      dev_tools_enabled;
+  int focus_moves = 0;
+  bool controller_closed = false;
+  std::vector<PostedAnswer> answers;
+  // References the shell still held to its handlers when the stand-in let go
+  // of them: each should have been the last.
+  ULONG handler_references_left = 0;
+};
+
+struct ServedResponse {
+  int status = 0;
+  std::wstring reason;
+  std::wstring headers;
+  std::string body;
+};
+
+// The page's side of the web view.
+class PageSide {
+ public:
+  // A request the page makes: the shell's answer, or nothing when the shell
+  // did not take the request (it would go to the network).
+  virtual std::optional<ServedResponse> request(const std::wstring& uri) = 0;
+  // The page at `source` posts `text` with chrome.webview.postMessage.
+  virtual void post(const std::wstring& source, const std::wstring& text) = 0;
+
+ protected:
+  ~PageSide() = default;
+};
+
+// How the page behaves; both run on the window thread, through its run loop.
+struct Page {
+  std::function<void(PageSide&)> on_load = {};              // after each navigation
+  std::function<void(const std::wstring&)> on_answer = {};  // after each answer reaches the page
+};
+
+// Clears the record and the page before a run.
+void reset(Page page);
+const Record& record();
+// Drops what the stand-in still had queued for the run loop once the shell's
+// run has ended.
+void discard_pending();
+// Stand-in objects alive now; 0 once the shell has released all it was given.
+int live_objects();
+
+}  // namespace slm::stand_in
