@@ -4,14 +4,9 @@
 #include <utility>
 
 #include "app/asset_bundle.h"
-#include "app/blocking_pool.h"
-#include "app/command_args.h"
-#include "app/dispatcher.h"
+#include "app/backend.h"
 #include "app/face_folder_dialog.h"
-#include "installer/commands.h"
 #include "installer/exit_request.h"
-#include "installer/payload.h"
-#include "os/host.h"
 #include "shell/shell.h"
 
 namespace {
@@ -31,19 +26,12 @@ std::optional<slm::shell::ServedFile> serve(std::string_view request_path) {
 }  // namespace
 
 int main() {
-  std::unique_ptr<slm::System> system = slm::make_host_system();
-  std::unique_ptr<slm::FolderDialog> dialog = slm::make_face_folder_dialog();
   ShellExit exit;
-  slm::Commands commands(*system, *dialog, exit, slm::payload(), slm::product_version());
-  slm::BlockingPool pool;
-  const slm::Dispatcher dispatcher(commands, pool);
+  const slm::Backend backend(slm::make_face_folder_dialog(), exit);
 
   slm::shell::Application app;
-  app.on_call = [&dispatcher](const std::string& command, const nlohmann::json& args,
-                              slm::shell::Responder respond) {
-    if (!dispatcher.dispatch(command, args, respond))
-      respond(slm::shell::CallAnswer::reject(slm::command_not_found_text(command)));
-  };
+  app.on_call = [&backend](const std::string& command, const nlohmann::json& args,
+                           slm::shell::Responder respond) { backend.handle(command, args, respond); };
   app.serve_file = serve;
   return slm::shell::run(std::move(app));
 }

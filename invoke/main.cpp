@@ -17,11 +17,7 @@
 #include <string>
 
 #include "app/asset_bundle.h"
-#include "app/blocking_pool.h"
-#include "app/command_args.h"
-#include "app/dispatcher.h"
-#include "installer/commands.h"
-#include "installer/payload.h"
+#include "app/backend.h"
 #include "invoke/base64.h"
 #include "os/host.h"
 
@@ -84,7 +80,7 @@ json answer_asset(const std::string& path) {
   return {{"type", served->content_type}, {"base64", slm::base64_encode(served->body)}};
 }
 
-void handle_command(const slm::Dispatcher& dispatcher, AnswerWriter& writer, const json& request) {
+void handle_command(const slm::Backend& backend, AnswerWriter& writer, const json& request) {
   const json& name = request["cmd"];
   if (!name.is_string()) return writer.write({{"err", "cmd is not a string"}}, request);
   const json args = request.value("args", json(nullptr));
@@ -94,16 +90,14 @@ void handle_command(const slm::Dispatcher& dispatcher, AnswerWriter& writer, con
                                : json{{"err", std::move(answer.rejection)}},
                      request);
   };
-  const std::string command = name.get<std::string>();
-  if (!dispatcher.dispatch(command, args, respond))
-    respond(slm::shell::CallAnswer::reject(slm::command_not_found_text(command)));
+  backend.handle(name.get<std::string>(), args, respond);
 }
 
-void handle_line(const slm::Dispatcher& dispatcher, AnswerWriter& writer, const std::string& line) {
+void handle_line(const slm::Backend& backend, AnswerWriter& writer, const std::string& line) {
   const json request = json::parse(line, nullptr, false);
   if (request.is_discarded()) return writer.write({{"err", "request is not valid JSON"}}, {});
   if (!request.is_object()) return writer.write({{"err", "request is not a JSON object"}}, {});
-  if (request.contains("cmd")) return handle_command(dispatcher, writer, request);
+  if (request.contains("cmd")) return handle_command(backend, writer, request);
   if (auto it = request.find("asset"); it != request.end() && it->is_string())
     return writer.write(answer_asset(it->get<std::string>()), request);
   writer.write({{"err", "unknown request"}}, request);
@@ -112,18 +106,14 @@ void handle_line(const slm::Dispatcher& dispatcher, AnswerWriter& writer, const 
 }  // namespace
 
 int main() {
-  std::unique_ptr<slm::System> system = slm::make_host_system();
-  std::unique_ptr<slm::FolderDialog> dialog = slm::make_host_folder_dialog();
   ExitFlag exit;
-  slm::Commands commands(*system, *dialog, exit, slm::payload(), slm::product_version());
-  slm::BlockingPool pool;
-  const slm::Dispatcher dispatcher(commands, pool);
+  const slm::Backend backend(slm::make_host_folder_dialog(), exit);
   AnswerWriter writer;
 
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    handle_line(dispatcher, writer, line);
+    handle_line(backend, writer, line);
     // The answer of the call that asked to exit is written by now.
     if (exit.requested()) writer.exit_now();
   }
