@@ -8,7 +8,7 @@
 if(CMAKE_CROSSCOMPILING)
   include(ExternalProject)
   set(_slm_host_dir ${CMAKE_BINARY_DIR}/host-tools)
-  set(_slm_host_names slm-bundle slm-brotli-dictionary)
+  set(_slm_host_names slm-bundle slm-brotli-dictionary slm-payload-version)
   set(_slm_host_products "")
   foreach(_name IN LISTS _slm_host_names)
     list(APPEND _slm_host_products ${_slm_host_dir}/${_name})

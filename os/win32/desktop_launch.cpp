@@ -1,0 +1,39 @@
+#include "installer/command_line.h"
+#include "os/win32/system_calls.h"
+
+namespace slm::win32 {
+
+namespace {
+
+std::optional<std::wstring> windows_folder() {
+  std::wstring folder(MAX_PATH, L'\0');
+  for (;;) {
+    const UINT length = GetWindowsDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
+    if (length == 0) return std::nullopt;
+    if (length < folder.size()) {
+      folder.resize(length);
+      return folder;
+    }
+    folder.resize(length);  // the size asked for, terminator included
+  }
+}
+
+}  // namespace
+
+void open_with_explorer(const std::filesystem::path& path) {
+  std::optional<std::wstring> program = windows_folder();
+  if (!program) return;
+  if (!program->ends_with(L'\\')) *program += L'\\';
+  *program += L"explorer.exe";
+  std::wstring line = single_argument_command_line<wchar_t>(*program, path.native());
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started = {};
+  if (!CreateProcessW(program->c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                      &startup, &started))
+    return;
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+}
+
+}  // namespace slm::win32

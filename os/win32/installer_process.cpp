@@ -1,0 +1,39 @@
+#include "os/win32/errors.h"
+#include "os/win32/system_calls.h"
+#include "os/win32/unique_handle.h"
+
+namespace slm::win32 {
+
+namespace {
+
+class Win32InstallerProcess final : public InstallerProcess {
+ public:
+  explicit Win32InstallerProcess(HANDLE process) : process_(process) {}
+
+  OsResult<std::uint32_t> wait() override {
+    if (WaitForSingleObject(process_.get(), INFINITE) == WAIT_FAILED) return last_os_error();
+    DWORD exit_code = 0;
+    if (!GetExitCodeProcess(process_.get(), &exit_code)) return last_os_error();
+    return static_cast<std::uint32_t>(exit_code);
+  }
+
+ private:
+  UniqueHandle process_;
+};
+
+}  // namespace
+
+OsResult<std::unique_ptr<InstallerProcess>> start_installer(const std::filesystem::path& program,
+                                                            std::wstring command_line) {
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started = {};
+  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                      CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr, &startup, &started))
+    return last_os_error();
+  CloseHandle(started.hThread);
+  return std::unique_ptr<InstallerProcess>(
+      std::make_unique<Win32InstallerProcess>(started.hProcess));
+}
+
+}  // namespace slm::win32

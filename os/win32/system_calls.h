@@ -1,0 +1,54 @@
+#pragma once
+// The Windows face's system calls, one small file each; win32_system.cpp puts
+// them behind the back end's System interface.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "installer/system.h"
+
+namespace slm::win32 {
+
+// environment.cpp: the variable's value when it is set (an empty value
+// counts) and well-formed UTF-16.
+std::optional<std::string> environment_variable(const char* name);
+
+// file_entries.cpp
+// The attributes of the entry at `path`, links followed; nothing when it
+// cannot be opened or queried.
+std::optional<DWORD> followed_attributes(const std::filesystem::path& path);
+// Whether `handle`, or the entry at `path` it was opened from, is a reparse
+// point (a junction or a symbolic link). Both are asked: Wine opens through a
+// link even when told not to, and shows the link only in the path's attributes.
+bool is_reparse_point(HANDLE handle, const std::filesystem::path& path);
+
+// system_message.cpp: FormatMessageW's text for an error code.
+SystemMessage system_message(std::int32_t code);
+
+// temp_folder.cpp: GetTempPath2W where kernel32 has it, else GetTempPathW.
+// Throws when neither answers.
+std::filesystem::path temp_folder();
+
+// registry.cpp: `subkey` under `root`, opened with KEY_READ; null when it
+// cannot be opened.
+std::unique_ptr<RegistryKey> open_registry_key(RegistryRoot root, std::string_view subkey);
+
+// work_folder.cpp: creates `path` with its missing parents and holds it open.
+OsResult<std::unique_ptr<WorkFolder>> open_work_folder(const std::filesystem::path& path);
+
+// installer_process.cpp: starts `program` with `command_line` (CreateProcessW,
+// Unicode environment, handles inherited, nothing else changed).
+OsResult<std::unique_ptr<InstallerProcess>> start_installer(const std::filesystem::path& program,
+                                                            std::wstring command_line);
+
+// desktop_launch.cpp: explorer.exe from the Windows folder with `path` as its
+// one argument; not waited for, a failure dropped.
+void open_with_explorer(const std::filesystem::path& path);
+
+}  // namespace slm::win32

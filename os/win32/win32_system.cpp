@@ -1,0 +1,58 @@
+// The Windows face's system: environment, file system, registry, processes
+// and messages through the Win32 API.
+#include "os/host.h"
+#include "os/win32/folder_dialog.h"
+#include "os/win32/system_calls.h"
+
+namespace slm {
+
+namespace {
+
+class Win32System final : public System {
+ public:
+  PathStyle path_style() const override { return PathStyle::windows; }
+  std::string program_files_fallback() override { return "C:\\Program Files"; }
+
+  std::optional<std::string> environment_variable(const char* name) override {
+    return win32::environment_variable(name);
+  }
+
+  bool exists(const std::filesystem::path& path) override {
+    return win32::followed_attributes(path).has_value();
+  }
+
+  bool is_directory(const std::filesystem::path& path) override {
+    const std::optional<DWORD> attributes = win32::followed_attributes(path);
+    return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  }
+
+  std::unique_ptr<RegistryKey> open_registry_key(RegistryRoot root,
+                                                 std::string_view subkey) override {
+    return win32::open_registry_key(root, subkey);
+  }
+
+  SystemMessage message_for(std::int32_t code) override { return win32::system_message(code); }
+
+  std::filesystem::path temp_dir() override { return win32::temp_folder(); }
+
+  OsResult<std::unique_ptr<WorkFolder>> open_work_folder(
+      const std::filesystem::path& path) override {
+    return win32::open_work_folder(path);
+  }
+
+  void open_with_desktop(const std::filesystem::path& path) override {
+    win32::open_with_explorer(path);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<System> make_host_system() {
+  return std::make_unique<Win32System>();
+}
+
+std::unique_ptr<FolderDialog> make_host_folder_dialog() {
+  return std::make_unique<win32::Win32FolderDialog>();
+}
+
+}  // namespace slm

@@ -1,0 +1,93 @@
+#pragma once
+// Helpers of the back end's tests under Wine (and Windows): text, scratch
+// folders, environment variables, files, and programs run with pipes.
+
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace slm::testing {
+
+std::wstring wide(std::string_view utf8);
+std::string utf8(std::wstring_view wide);
+// A path's text in UTF-8.
+std::string path_text(const std::filesystem::path& path);
+
+// What the page gets for a system error code: FormatMessageW's text in this
+// prefix, trailing line space removed, then " (os error N)".
+std::string described(DWORD code);
+
+// A file of the build tree (a Linux path) as Windows sees it, through drive Z:.
+std::filesystem::path build_file(std::string_view linux_path);
+
+// A new empty folder for one test, removed with everything in it at the end.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Sets an environment variable of this process (nothing: removes it) and puts
+// the old value back at the end. Programs this process starts inherit it.
+class ScopedVariable {
+ public:
+  ScopedVariable(std::wstring name, std::optional<std::wstring> value);
+  ~ScopedVariable();
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  std::wstring name_;
+  std::optional<std::wstring> old_;
+};
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, std::string_view bytes);
+
+// Waits up to `timeout` for a file to exist and hold something.
+bool wait_for_file(const std::filesystem::path& path, std::chrono::milliseconds timeout);
+
+struct ProgramRun {
+  std::vector<std::string> lines;  // standard output, line by line
+  std::optional<DWORD> exit_code;  // nothing when it did not end in time
+};
+
+// Runs `program` with this process's environment, `input` on its standard
+// input (closed after it) and its standard output read to the end.
+ProgramRun run_program(const std::filesystem::path& program, std::string_view input,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+// Whether this process runs under Wine.
+bool under_wine();
+
+// A symbolic link to a folder, removed at the end: a Linux link under Wine
+// (which shows it as a reparse point but cannot make one itself), a Windows
+// one elsewhere.
+class FolderLink {
+ public:
+  FolderLink(std::filesystem::path link, const std::filesystem::path& target);
+  ~FolderLink();
+  FolderLink(const FolderLink&) = delete;
+  FolderLink& operator=(const FolderLink&) = delete;
+
+  // False when no link can be made here.
+  bool made() const { return made_; }
+
+ private:
+  std::filesystem::path link_;
+  bool made_ = false;
+};
+
+}  // namespace slm::testing
