@@ -60,9 +60,9 @@ void decode_with_libbrotli(const Case& c, Bytes& out) {
 // from a vocabulary of a few thousand, with punctuation and paragraphs.
 Bytes generated_text(std::size_t size) {
   std::mt19937 rng(7);
-  const char* syllables[] = {"ka", "re", "so", "mi", "tan", "ler", "ing", "th", "e",  "an",
-                             "ou", "st", "pre", "con", "al", "ed", "is", "or", "un", "ly",
-                             "ment", "ter", "a",  "o",   "wh", "sh", "ar", "en", "ci", "ble"};
+  const char* syllables[] = {"ka",   "re",  "so",  "mi",  "tan", "ler", "ing", "th", "e",  "an",
+                             "ou",   "st",  "pre", "con", "al",  "ed",  "is",  "or", "un", "ly",
+                             "ment", "ter", "a",   "o",   "wh",  "sh",  "ar",  "en", "ci", "ble"};
   std::vector<std::string> words(4000);
   for (std::string& word : words) {
     const unsigned parts = 1 + rng() % 3 + (rng() % 4 == 0);
@@ -104,7 +104,9 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double fastest(const std::vector<double>& v) {
+  return *std::min_element(v.begin(), v.end());
+}
 
 void run(const Case& c, int reps) {
   auto ours = [](const Case& k) {

@@ -28,10 +28,8 @@ class BitReader {
     if (count_ < kRefilledBits) fill();
   }
 
-  // The buffered bits, next bit lowest; only the low `available()` bits are
-  // meaningful. Callers mask what they use.
+  // The buffered bits, next bit lowest; callers mask what they use.
   std::uint64_t window() const { return bits_; }
-  unsigned available() const { return count_; }
 
   void skip(unsigned n) {
     bits_ >>= n;

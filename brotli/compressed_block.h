@@ -30,7 +30,9 @@ class CompressedBlockDecoder {
     std::vector<std::uint8_t> modes;  // context mode of each block type
     std::vector<std::uint8_t> map;    // kLiteralContexts code indexes per block type
     PrefixCodes codes;
-    std::vector<const CodeEntry*> tables;  // by code index
+    // The table of each (block type, context ID), as the map says: one load
+    // fewer per literal than going through the map.
+    std::vector<const CodeEntry*> context_tables;
     // Per block type: the one table all its contexts use, or null when the
     // context decides.
     std::vector<const CodeEntry*> table_of_type;

@@ -2,7 +2,7 @@
 // from earlier output or from the static dictionary (RFC 7932 sections 9.3
 // and 10).
 //
-// The helpers here have internal linkage and one caller each, so they are
+// The functions here have internal linkage and one caller each, so they are
 // inlined into decode(), and the reader they are given is decode()'s local
 // copy, which no call takes the address of: the compiler can then keep the
 // bit buffer in registers even though every literal is a store through a
@@ -20,20 +20,31 @@ namespace slm::brotli {
 
 namespace {
 
+static_assert(OutputBuffer::kSlack >= kMaxTransformedWordLength);
+
 using LiteralCoding = CompressedBlockDecoder::LiteralCoding;
 using DistanceCoding = CompressedBlockDecoder::DistanceCoding;
 
 // Copies `length` bytes from `distance` bytes back; the source may overlap
-// the destination, which then repeats the last `distance` bytes. Whole
-// 16-byte chunks may write up to 15 bytes past the end, into the slack.
+// the destination, which then repeats the last `distance` bytes. The copy
+// goes in 16-byte chunks, which may write up to 15 bytes past the end, into
+// the slack. A chunk must not overlap its source, so a shorter distance is
+// first widened: the output repeats with the period `distance`, and so with
+// any multiple of it.
 void copy_match(std::uint8_t* out, std::size_t pos, std::size_t distance, std::size_t length) {
   std::uint8_t* dst = out + pos;
   const std::uint8_t* src = dst - distance;
-  if (distance >= 16) {
-    for (std::size_t i = 0; i < length; i += 16) std::memcpy(dst + i, src + i, 16);
-    return;
+  while (dst - src < 16) {
+    const std::size_t period = static_cast<std::size_t>(dst - src);
+    if (length <= period) {
+      for (std::size_t i = 0; i < length; ++i) dst[i] = src[i];
+      return;
+    }
+    for (std::size_t i = 0; i < period; ++i) dst[i] = src[i];
+    dst += period;
+    length -= period;
   }
-  for (std::size_t i = 0; i < length; ++i) dst[i] = src[i];
+  for (std::size_t i = 0; i < length; i += 16) std::memcpy(dst + i, src + i, 16);
 }
 
 // Decodes `count` literals to out[pos...] and returns the new position.
@@ -55,13 +66,12 @@ std::size_t decode_literals(LiteralCoding& literals, BitReader& in, std::uint8_t
       continue;
     }
     const LiteralContextTable& contexts = kLiteralContextTables[literals.modes[type]];
-    const std::uint8_t* map = literals.map.data() + type * kLiteralContexts;
-    const CodeEntry* const* tables = literals.tables.data();
+    const CodeEntry* const* tables = literals.context_tables.data() + type * kLiteralContexts;
     std::uint8_t last = pos > 0 ? out[pos - 1] : 0;
     std::uint8_t second_last = pos > 1 ? out[pos - 2] : 0;
     while (pos < run_end) {
       in.refill();
-      const CodeEntry* table = tables[map[literal_context(contexts, last, second_last)]];
+      const CodeEntry* table = tables[literal_context(contexts, last, second_last)];
       second_last = last;
       last = static_cast<std::uint8_t>(decode_symbol(table, in));
       out[pos++] = last;
@@ -96,8 +106,8 @@ std::uint32_t decode_distance(DistanceCoding& distances, BitReader& in,
 }
 
 // Writes a transformed dictionary word; returns the new position.
-std::size_t copy_dictionary_word(BitReader& in, std::uint8_t* out, std::size_t pos,
-                                 std::size_t end, std::uint32_t length, std::size_t word_id) {
+std::size_t copy_dictionary_word(BitReader& in, std::uint8_t* out, std::size_t pos, std::size_t end,
+                                 std::uint32_t length, std::size_t word_id) {
   if (length < kMinWordLength || length > kMaxWordLength) {
     in.reject("dictionary reference with a word length outside 4..24");
   }
@@ -105,11 +115,11 @@ std::size_t copy_dictionary_word(BitReader& in, std::uint8_t* out, std::size_t p
   const std::size_t transform = word_id >> index_bits;
   if (transform >= kWordTransformCount) in.reject("dictionary reference with no such transform");
   const auto index = static_cast<std::uint32_t>(word_id & ((std::size_t{1} << index_bits) - 1));
-  std::uint8_t word[kMaxTransformedWordLength];
+  // Written in place: a word too long for the meta-block only reaches into
+  // the slack before it is refused.
   const std::size_t size =
-      transform_word(static_cast<unsigned>(transform), dictionary_word(length, index), word);
+      transform_word(static_cast<unsigned>(transform), dictionary_word(length, index), out + pos);
   if (size > end - pos) in.reject("dictionary word runs past the meta-block");
-  std::memcpy(out + pos, word, size);
   return pos + size;
 }
 

@@ -21,15 +21,16 @@ unsigned read_context_map_of(BitReader& in, std::size_t size, std::vector<std::u
 }
 
 void index_literal_tables(CompressedBlockDecoder::LiteralCoding& literals) {
-  literals.tables.resize(literals.codes.size());
-  for (unsigned i = 0; i < literals.codes.size(); ++i) literals.tables[i] = literals.codes.table(i);
-
+  literals.context_tables.resize(literals.map.size());
+  for (std::size_t i = 0; i < literals.map.size(); ++i) {
+    literals.context_tables[i] = literals.codes.table(literals.map[i]);
+  }
   literals.table_of_type.resize(literals.blocks.type_count());
   for (unsigned type = 0; type < literals.blocks.type_count(); ++type) {
     const auto first = literals.map.begin() + type * kLiteralContexts;
     const bool one_code = std::all_of(first, first + kLiteralContexts,
                                       [&](std::uint8_t code) { return code == *first; });
-    literals.table_of_type[type] = one_code ? literals.tables[*first] : nullptr;
+    literals.table_of_type[type] = one_code ? literals.codes.table(*first) : nullptr;
   }
 }
 

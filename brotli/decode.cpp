@@ -66,10 +66,14 @@ DecodeResult decode(std::span<const std::uint8_t> stream, std::size_t max_output
 
 std::string_view describe(DecodeError error) {
   switch (error) {
-    case DecodeError::none: return "no error";
-    case DecodeError::truncated: return "brotli stream is truncated";
-    case DecodeError::malformed: return "brotli stream is malformed";
-    case DecodeError::output_limit: return "brotli output exceeds the limit";
+    case DecodeError::none:
+      return "no error";
+    case DecodeError::truncated:
+      return "brotli stream is truncated";
+    case DecodeError::malformed:
+      return "brotli stream is malformed";
+    case DecodeError::output_limit:
+      return "brotli output exceeds the limit";
   }
   return "unknown brotli error";
 }

@@ -27,10 +27,12 @@ class RecentDistances {
     std::uint8_t back;  // 0 = last distance, 1 = second-to-last, ...
     std::int8_t delta;
   };
+  // clang-format off
   static constexpr std::array<Special, kSpecialDistanceSymbols> kSpecial = {{
       {0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, -1}, {0, 1}, {0, -2}, {0, 2},
       {0, -3}, {0, 3}, {1, -1}, {1, 1}, {1, -2}, {1, 2}, {1, -3}, {1, 3},
   }};
+  // clang-format on
 
   std::uint32_t back(unsigned n) const { return ring_[(next_ - 1 - n) & 3]; }
 

@@ -13,8 +13,10 @@ namespace slm::brotli {
 
 class OutputBuffer {
  public:
-  // Copies may write this many bytes past their end; they are overwritten later.
-  static constexpr std::size_t kSlack = 32;
+  // Room past the end of the meta-block: copies may write up to 15 bytes past
+  // their end, a dictionary word is written before its length is checked.
+  // Whatever lands there is overwritten later.
+  static constexpr std::size_t kSlack = 64;
 
   explicit OutputBuffer(std::size_t limit) : limit_(limit) {}
 

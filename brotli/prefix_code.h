@@ -7,6 +7,7 @@
 // than kRootBits, links to a second-level table indexed by the bits after the
 // root bits. All tables of one kind live in one pool (PrefixCodes).
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -54,9 +54,15 @@ unsigned read_code_length_code_length(BitReader& in) {
   in.refill();
   const auto bits = static_cast<unsigned>(in.window() & 0xf);
   switch (bits & 3) {
-    case 0: in.skip(2); return 0;
-    case 1: in.skip(2); return 4;
-    case 2: in.skip(2); return 3;
+    case 0:
+      in.skip(2);
+      return 0;
+    case 1:
+      in.skip(2);
+      return 4;
+    case 2:
+      in.skip(2);
+      return 3;
     default:
       if ((bits & 4) == 0) {
         in.skip(3);

@@ -15,7 +15,8 @@ constexpr std::array<std::uint8_t, 256> kReversedBytes = [] {
   std::array<std::uint8_t, 256> reversed{};
   for (unsigned byte = 0; byte < 256; ++byte) {
     for (unsigned bit = 0; bit < 8; ++bit) {
-      if ((byte >> bit) & 1) reversed[byte] = static_cast<std::uint8_t>(reversed[byte] | (0x80 >> bit));
+      if ((byte >> bit) & 1)
+        reversed[byte] = static_cast<std::uint8_t>(reversed[byte] | (0x80 >> bit));
     }
   }
   return reversed;
@@ -24,7 +25,8 @@ constexpr std::array<std::uint8_t, 256> kReversedBytes = [] {
 // Codes are stored most significant bit first but read from the stream first
 // bit lowest, so tables are indexed by the reversed code.
 unsigned reverse_bits(unsigned code, unsigned length) {
-  const unsigned reversed16 = (kReversedBytes[code & 0xff] << 8) | kReversedBytes[(code >> 8) & 0xff];
+  const unsigned reversed16 =
+      (kReversedBytes[code & 0xff] << 8) | kReversedBytes[(code >> 8) & 0xff];
   return reversed16 >> (16 - length);
 }
 

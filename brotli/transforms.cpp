@@ -1,6 +1,7 @@
 #include "brotli/transforms.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace slm::brotli {
 
@@ -9,8 +10,12 @@ namespace {
 constexpr std::uint8_t kId = 0;
 constexpr std::uint8_t kFermentFirst = 1;
 constexpr std::uint8_t kFermentAll = 2;
-constexpr std::uint8_t omit_first(unsigned n) { return static_cast<std::uint8_t>(2 + n); }
-constexpr std::uint8_t omit_last(unsigned n) { return static_cast<std::uint8_t>(11 + n); }
+constexpr std::uint8_t omit_first(unsigned n) {
+  return static_cast<std::uint8_t>(2 + n);
+}
+constexpr std::uint8_t omit_last(unsigned n) {
+  return static_cast<std::uint8_t>(11 + n);
+}
 
 // Upper-cases one UTF-8 character the way the format defines it and returns
 // its length: ASCII letters flip case bit 5, two-byte sequences flip bit 5 of
@@ -26,6 +31,20 @@ std::size_t ferment(std::uint8_t* word, std::size_t length, std::size_t pos) {
   }
   if (pos + 2 < length) word[pos + 2] ^= 5;
   return 3;
+}
+
+// Copies n <= 24 bytes in a few fixed-size moves that stay inside the source.
+void copy_word(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+  if (n >= 8) {
+    std::memcpy(dst, src, 8);
+    if (n > 16) std::memcpy(dst + 8, src + 8, 8);
+    std::memcpy(dst + n - 8, src + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(dst, src, 4);
+    std::memcpy(dst + n - 4, src + n - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];
+  }
 }
 
 }  // namespace
@@ -158,22 +177,24 @@ const std::array<WordTransform, kWordTransformCount> kWordTransforms = {{
 
 std::size_t transform_word(unsigned id, std::span<const std::uint8_t> word, std::uint8_t* out) {
   const WordTransform& transform = kWordTransforms[id];
-  std::uint8_t* next = std::copy(transform.prefix.begin(), transform.prefix.end(), out);
+  std::memcpy(out, transform.prefix.bytes.data(), 8);
+  std::uint8_t* body = out + transform.prefix.size;
   const unsigned elementary = transform.elementary;
   if (elementary >= omit_last(1)) {
-    word = word.first(word.size() - std::min<std::size_t>(elementary - omit_last(1) + 1, word.size()));
+    word =
+        word.first(word.size() - std::min<std::size_t>(elementary - omit_last(1) + 1, word.size()));
   } else if (elementary >= omit_first(1)) {
     word = word.subspan(std::min<std::size_t>(elementary - omit_first(1) + 1, word.size()));
   }
-  std::uint8_t* body = next;
-  next = std::copy(word.begin(), word.end(), next);
+  copy_word(body, word.data(), word.size());
   if (elementary == kFermentFirst && !word.empty()) {
     ferment(body, word.size(), 0);
   } else if (elementary == kFermentAll) {
     for (std::size_t pos = 0; pos < word.size();) pos += ferment(body, word.size(), pos);
   }
-  next = std::copy(transform.suffix.begin(), transform.suffix.end(), next);
-  return static_cast<std::size_t>(next - out);
+  std::uint8_t* suffix = body + word.size();
+  std::memcpy(suffix, transform.suffix.bytes.data(), 8);
+  return static_cast<std::size_t>(suffix + transform.suffix.size - out);
 }
 
 }  // namespace slm::brotli

@@ -10,12 +10,27 @@
 
 namespace slm::brotli {
 
+// A prefix or suffix of at most 8 bytes, kept in a fixed array so that it
+// can be copied as one 8-byte word.
+struct Affix {
+  constexpr Affix(const char* text) {  // implicit: the table is written as string literals
+    while (text[size] != '\0') {
+      bytes[size] = text[size];
+      ++size;
+    }
+  }
+  std::string_view view() const { return {bytes.data(), size}; }
+
+  std::array<char, 8> bytes{};
+  std::uint8_t size = 0;
+};
+
 struct WordTransform {
-  std::string_view prefix;
+  Affix prefix;
   // Numbered as in appendix B: identity 0, ferment first 1, ferment all 2,
   // omit first 1..9 as 3..11, omit last 1..9 as 12..20.
   std::uint8_t elementary;
-  std::string_view suffix;
+  Affix suffix;
 };
 
 inline constexpr unsigned kWordTransformCount = 121;

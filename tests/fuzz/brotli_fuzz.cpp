@@ -32,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  ours.detail.data(), their_ok ? "succeeds" : "fails");
     std::abort();
   }
-  if (their_ok && (ours.bytes.size() != their_size ||
-                   (their_size > 0 &&
-                    std::memcmp(ours.bytes.data(), theirs.data(), their_size) != 0))) {
+  if (their_ok &&
+      (ours.bytes.size() != their_size ||
+       (their_size > 0 && std::memcmp(ours.bytes.data(), theirs.data(), their_size) != 0))) {
     std::fprintf(stderr, "decoders disagree on the bytes: ours %zu, libbrotli %zu\n",
                  ours.bytes.size(), their_size);
     std::abort();

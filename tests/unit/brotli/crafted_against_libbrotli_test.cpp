@@ -97,16 +97,16 @@ TEST(BrotliAgainstLibbrotli, EveryWordTransformOfEveryWordLength) {
 // followed by one of the special symbols 4..9 (the last distance minus or
 // plus 1..3) when the last distance is 4 or more, so that every distance
 // stays positive.
-class BrotliDistanceParameters
-    : public ::testing::TestWithParam<std::pair<unsigned, unsigned>> {};
+class BrotliDistanceParameters : public ::testing::TestWithParam<std::pair<unsigned, unsigned>> {};
 
 TEST_P(BrotliDistanceParameters, EveryDistanceSymbolAgreesWithLibbrotli) {
   const auto [postfix_bits, direct_codes] = GetParam();
   const unsigned alphabet_size = 16 + direct_codes + (48u << postfix_bits);
   const std::vector<std::uint8_t> text = inputs::english_text(20000, 21);
-  const CompressedHeader h = {postfix_bits, direct_codes, PrefixCode::simple({0}, 256),
-                              PrefixCode::simple({craft::insert_copy_symbol(0, 4, false)}, kInsertCopy),
-                              PrefixCode::complete(all_symbols(alphabet_size), alphabet_size)};
+  const CompressedHeader h = {
+      postfix_bits, direct_codes, PrefixCode::simple({0}, 256),
+      PrefixCode::simple({craft::insert_copy_symbol(0, 4, false)}, kInsertCopy),
+      PrefixCode::complete(all_symbols(alphabet_size), alphabet_size)};
   std::mt19937 rng(postfix_bits * 1000 + direct_codes);
 
   struct Copy {
@@ -118,8 +118,8 @@ TEST_P(BrotliDistanceParameters, EveryDistanceSymbolAgreesWithLibbrotli) {
   std::size_t pos = text.size();
   std::array<std::uint32_t, 4> recent = {16, 15, 11, 4};  // oldest first
   // Special symbols: which recent distance (0 = last) and what to add to it.
-  constexpr int kSpecial[10][2] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, -1},
-                                   {0, 1},  {0, -2}, {0, 2}, {0, -3}, {0, 3}};
+  constexpr int kSpecial[10][2] = {{0, 0}, {1, 0},  {2, 0}, {3, 0},  {0, -1},
+                                   {0, 1}, {0, -2}, {0, 2}, {0, -3}, {0, 3}};
   auto add = [&](Copy copy, std::uint32_t distance) {
     copies.push_back(copy);
     if (copy.symbol != 0) recent = {recent[1], recent[2], recent[3], distance};
@@ -165,17 +165,17 @@ TEST_P(BrotliDistanceParameters, EveryDistanceSymbolAgreesWithLibbrotli) {
 std::vector<std::pair<unsigned, unsigned>> distance_parameters() {
   std::vector<std::pair<unsigned, unsigned>> result;
   for (unsigned postfix_bits = 0; postfix_bits <= 3; ++postfix_bits) {
-    for (unsigned direct_high : {0u, 3u, 15u}) result.emplace_back(postfix_bits, direct_high << postfix_bits);
+    for (unsigned direct_high : {0u, 3u, 15u})
+      result.emplace_back(postfix_bits, direct_high << postfix_bits);
   }
   return result;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PostfixAndDirectCodes, BrotliDistanceParameters, ::testing::ValuesIn(distance_parameters()),
-    [](const auto& info) {
-      return "Postfix" + std::to_string(info.param.first) + "Direct" +
-             std::to_string(info.param.second);
-    });
+INSTANTIATE_TEST_SUITE_P(PostfixAndDirectCodes, BrotliDistanceParameters,
+                         ::testing::ValuesIn(distance_parameters()), [](const auto& info) {
+                           return "Postfix" + std::to_string(info.param.first) + "Direct" +
+                                  std::to_string(info.param.second);
+                         });
 
 }  // namespace
 }  // namespace slm::brotli

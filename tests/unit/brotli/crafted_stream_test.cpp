@@ -23,17 +23,21 @@ constexpr unsigned kLiterals = 256;
 constexpr unsigned kInsertCopy = 704;
 constexpr unsigned kDistances = 64;  // NPOSTFIX = NDIRECT = 0
 
-std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytes_of(std::string_view text) {
+  return {text.begin(), text.end()};
+}
 
 struct StreamCase {
   const char* name;
   std::function<std::vector<std::uint8_t>()> stream;
-  DecodeError error;         // none when the stream decodes
+  DecodeError error;             // none when the stream decodes
   std::string_view output = {};  // what it decodes to
   std::size_t limit = kLimit;
 };
 
-void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StreamCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BrotliCraftedStream : public ::testing::TestWithParam<StreamCase> {};
 
@@ -81,8 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"NonzeroFillBitsAfterTheEnd", [] { return std::vector<std::uint8_t>{0x0e}; },
                    DecodeError::malformed},
         StreamCase{"BytesAfterTheEndAreIgnored",
-                   [] { return std::vector<std::uint8_t>{0x06, 0xff, 0x00}; }, DecodeError::none,
-                   ""},
+                   [] {
+                     return std::vector<std::uint8_t>{0x06, 0xff, 0x00};
+                   },
+                   DecodeError::none, ""},
         StreamCase{"EmptyInput", [] { return std::vector<std::uint8_t>{}; },
                    DecodeError::truncated},
         StreamCase{"ReservedWindowCode",
@@ -99,11 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
                          [](BitWriter& w) { craft::write_metadata(w, bytes_of("hello")); });
                    },
                    DecodeError::none, "abc"},
-        StreamCase{"EmptyMetadata",
-                   [] {
-                     return metadata_then_abc([](BitWriter& w) { craft::write_metadata(w, {}); });
-                   },
-                   DecodeError::none, "abc"},
+        StreamCase{
+            "EmptyMetadata",
+            [] { return metadata_then_abc([](BitWriter& w) { craft::write_metadata(w, {}); }); },
+            DecodeError::none, "abc"},
         StreamCase{"MetadataEndsTheStream",
                    [] {
                      BitWriter w;
@@ -115,8 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                    DecodeError::none, "abc"},
         StreamCase{"MetadataReservedBitSet",
                    [] {
-                     return metadata_then_abc(
-                         [](BitWriter& w) { w.bits(0, 1).bits(3, 2).bits(1, 1).bits(0, 2).align(); });
+                     return metadata_then_abc([](BitWriter& w) {
+                       w.bits(0, 1).bits(3, 2).bits(1, 1).bits(0, 2).align();
+                     });
                    },
                    DecodeError::malformed},
         StreamCase{"MetadataLengthWithAZeroHighByte",
@@ -129,8 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
                    DecodeError::malformed},
         StreamCase{"MetadataFillBitsNotZero",
                    [] {
-                     return metadata_then_abc(
-                         [](BitWriter& w) { w.bits(0, 1).bits(3, 2).bits(0, 1).bits(0, 2).bits(1, 1); });
+                     return metadata_then_abc([](BitWriter& w) {
+                       w.bits(0, 1).bits(3, 2).bits(0, 1).bits(0, 2).bits(1, 1);
+                     });
                    },
                    DecodeError::malformed},
         StreamCase{"MetadataLongerThanTheStream",
@@ -148,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"UncompressedDataCutShort",
                    [] {
                      std::vector<std::uint8_t> stream = uncompressed_abc(0);
-                     stream.resize(stream.size() - 2);
+                     stream.erase(stream.end() - 2, stream.end());
                      return stream;
                    },
                    DecodeError::truncated},
@@ -171,8 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
                    DecodeError::malformed},
         StreamCase{"OutputOverTheLimit", [] { return uncompressed_abc(0); },
                    DecodeError::output_limit, "", 2},
-        StreamCase{"OutputExactlyAtTheLimit", [] { return uncompressed_abc(0); },
-                   DecodeError::none, "abc", 3}),
+        StreamCase{"OutputExactlyAtTheLimit", [] { return uncompressed_abc(0); }, DecodeError::none,
+                   "abc", 3}),
     case_name);
 
 // A compressed last meta-block of `length` bytes with these codes, followed
@@ -201,8 +208,8 @@ void write_distance(BitWriter& w, const CompressedHeader& h, std::uint32_t dista
 
 // One command: literals, then a copy of `copy` bytes at `distance`, with the
 // insert-and-copy code holding just this command's symbol.
-std::vector<std::uint8_t> one_command(std::size_t length, std::string_view literals,
-                                      unsigned copy, std::uint32_t distance) {
+std::vector<std::uint8_t> one_command(std::size_t length, std::string_view literals, unsigned copy,
+                                      std::uint32_t distance) {
   const CompressedHeader h =
       codes(PrefixCode::simple({'a', 'b'}, kLiterals),
             {craft::insert_copy_symbol(static_cast<unsigned>(literals.size()), copy, false)},
@@ -263,8 +270,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StreamCase{"LiteralsOfAnUnsortedSimpleCode",
                    [] {
-                     const CompressedHeader h = codes(PrefixCode::simple({'c', 'a', 'b'}, kLiterals),
-                                                      {craft::insert_copy_symbol(3, 2, true)});
+                     const CompressedHeader h =
+                         codes(PrefixCode::simple({'c', 'a', 'b'}, kLiterals),
+                               {craft::insert_copy_symbol(3, 2, true)});
                      return compressed(3, h, [&](BitWriter& w) {
                        for (char c : std::string_view("cab")) h.literal.write_symbol(w, c);
                      });
@@ -273,7 +281,8 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"LiteralsOfAComplexCode",
                    [] {
                      const CompressedHeader h =
-                         codes(PrefixCode::complex(literal_lengths({{'a', 1}, {'b', 2}, {'c', 3}, {'d', 3}})),
+                         codes(PrefixCode::complex(
+                                   literal_lengths({{'a', 1}, {'b', 2}, {'c', 3}, {'d', 3}})),
                                {craft::insert_copy_symbol(4, 2, true)});
                      return compressed(4, h, [&](BitWriter& w) {
                        for (char c : std::string_view("dcba")) h.literal.write_symbol(w, c);
@@ -290,7 +299,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { return literals_then_copy_at_symbol(4); },  // last distance - 1
                    DecodeError::malformed},
         StreamCase{"SimpleCodeRepeatsASymbol",
-                   [] { return literal_code_only(PrefixCode::simple({'a', 'a'}, kLiterals)); },
+                   [] {
+                     return literal_code_only(PrefixCode::simple({'a', 'a'}, kLiterals));
+                   },
                    DecodeError::malformed},
         StreamCase{"SimpleCodeSymbolOutsideTheAlphabet",
                    [] {
@@ -298,12 +309,12 @@ INSTANTIATE_TEST_SUITE_P(
                      return compressed(1, h, [](BitWriter&) {});
                    },
                    DecodeError::malformed},
-        StreamCase{"IncompleteComplexCode",
-                   [] {
-                     return literal_code_only(
-                         PrefixCode::complex(literal_lengths({{'a', 1}, {'b', 2}})));
-                   },
-                   DecodeError::malformed},
+        StreamCase{
+            "IncompleteComplexCode",
+            [] {
+              return literal_code_only(PrefixCode::complex(literal_lengths({{'a', 1}, {'b', 2}})));
+            },
+            DecodeError::malformed},
         StreamCase{"OversubscribedComplexCode",
                    [] {
                      return literal_code_only(
@@ -313,8 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"CodeLengthRepeatPastTheAlphabet",
                    [] {
                      // Zeros 10 times, then 74, then 586 times: more than 256 symbols.
-                     return literal_code_only(
-                         PrefixCode::complex_raw({{17, 7}, {17, 7}, {17, 7}}));
+                     return literal_code_only(PrefixCode::complex_raw({{17, 7}, {17, 7}, {17, 7}}));
                    },
                    DecodeError::malformed},
         StreamCase{"LiteralsPastTheMetaBlock", [] { return one_command(2, "aba", 2, 1); },
@@ -324,8 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"DictionaryWordShorterThanFour", [] { return one_command(3, "", 3, 1); },
                    DecodeError::malformed},
         StreamCase{"DictionaryTransformPast120",
-                   [] { return one_command(4, "", 4, 1 + (121u << 10)); },
-                   DecodeError::malformed},
+                   [] { return one_command(4, "", 4, 1 + (121u << 10)); }, DecodeError::malformed},
         StreamCase{"DictionaryWordPastTheMetaBlock", [] { return one_command(3, "", 4, 1); },
                    DecodeError::malformed},
         StreamCase{"ContextMapRunPastItsEnd",
@@ -333,7 +342,8 @@ INSTANTIATE_TEST_SUITE_P(
                      BitWriter w;
                      craft::write_window_bits(w, 16);
                      craft::write_length_header(w, true, 1);
-                     for (int category = 0; category < 3; ++category) craft::write_small_count(w, 1);
+                     for (int category = 0; category < 3; ++category)
+                       craft::write_small_count(w, 1);
                      w.bits(0, 2).bits(0, 4).bits(0, 2);
                      craft::write_small_count(w, 2);  // two literal codes: a context map follows
                      w.bits(1, 1).bits(5, 4);         // runs of zeros up to symbol 6
@@ -353,13 +363,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // With a window of 2^bits - 16 bytes and more output than that, a distance of
 // exactly the window size copies and one more is the dictionary's first word.
-class BrotliWindowSize : public ::testing::TestWithParam<unsigned> {};
-
-TEST_P(BrotliWindowSize, CopiesUpToTheWindowAndReadsTheDictionaryBeyond) {
-  const unsigned window_bits = GetParam();
+void expect_window_boundary(unsigned window_bits) {
+  SCOPED_TRACE("window bits " + std::to_string(window_bits));
   const std::size_t window = (std::size_t{1} << window_bits) - 16;
   std::vector<std::uint8_t> data(window + 8);
-  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7 + (i >> 9));
+  for (std::size_t i = 0; i < data.size(); ++i)
+    data[i] = static_cast<std::uint8_t>(i * 7 + (i >> 9));
 
   const auto at_window = static_cast<std::uint32_t>(window);
   std::vector<unsigned> distance_symbols = {craft::distance_code(at_window).symbol};
@@ -385,7 +394,11 @@ TEST_P(BrotliWindowSize, CopiesUpToTheWindowAndReadsTheDictionaryBeyond) {
   EXPECT_TRUE(result.bytes == expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllSizes, BrotliWindowSize, ::testing::Range(10u, 25u));
+TEST(BrotliWindowSize, CopiesUpToTheWindowAndReadsTheDictionaryBeyond) {
+  for (unsigned window_bits = 10; window_bits <= 24; ++window_bits) {
+    expect_window_boundary(window_bits);
+  }
+}
 
 }  // namespace
 }  // namespace slm::brotli

@@ -29,11 +29,12 @@ const std::vector<BaseStream>& base_streams() {
       std::vector<std::uint8_t> data;
     };
     std::vector<Source> sources = {
-        {"text", inputs::english_text(8 << 10, 11)},  {"noise", inputs::binary_noise(1 << 10, 12)},
-        {"runs", inputs::long_runs(8 << 10, 13)},     {"numbers", inputs::number_table(8 << 10, 14)},
-        {"mixed", inputs::mixed(24 << 10, 15)},       {"tiny", {'a', 'b', 'a', 'b', 'a'}},
+        {"text", inputs::english_text(8 << 10, 11)}, {"noise", inputs::binary_noise(1 << 10, 12)},
+        {"runs", inputs::long_runs(8 << 10, 13)},    {"numbers", inputs::number_table(8 << 10, 14)},
+        {"mixed", inputs::mixed(24 << 10, 15)},      {"tiny", {'a', 'b', 'a', 'b', 'a'}},
     };
-    if (auto page = inputs::read_file(SLM_INDEX_HTML_PATH)) sources.push_back({"index.html", *page});
+    if (auto page = inputs::read_file(SLM_INDEX_HTML_PATH))
+      sources.push_back({"index.html", *page});
     const int settings[][2] = {{0, 16}, {1, 10}, {3, 22}, {5, 12}, {7, 18}, {9, 24}, {11, 22}};
     std::vector<BaseStream> result;
     for (const Source& source : sources) {
@@ -56,7 +57,9 @@ struct DamageCase {
   std::uint32_t seed;
 };
 
-void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DamageCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // Damages a copy of `stream` and says how, for the failure message.
 std::vector<std::uint8_t> damage(const std::vector<std::uint8_t>& stream, Damage kind,
@@ -117,8 +120,8 @@ TEST_P(BrotliDifferential, AgreesWithLibbrotli) {
 
     const DecodeResult ours = decode(stream, limit);
     const std::optional<std::vector<std::uint8_t>> theirs = oracle::decompress(stream, limit);
-    ASSERT_EQ(ours.ok(), theirs.has_value()) << "ours: " << describe(ours.error) << " "
-                                              << ours.detail;
+    ASSERT_EQ(ours.ok(), theirs.has_value())
+        << "ours: " << describe(ours.error) << " " << ours.detail;
     if (theirs) {
       ASSERT_TRUE(same_bytes(ours.bytes, *theirs));
       ++decoded;
@@ -133,14 +136,13 @@ TEST_P(BrotliDifferential, AgreesWithLibbrotli) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FixedSeeds, BrotliDifferential,
-    ::testing::Values(DamageCase{"Cut", Damage::cut, 101},
-                      DamageCase{"BitFlips", Damage::bit_flips, 102},
-                      DamageCase{"ChangedByte", Damage::changed_byte, 103},
-                      DamageCase{"AppendedBytes", Damage::appended_bytes, 104},
-                      DamageCase{"InsertedByte", Damage::inserted_byte, 105}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(FixedSeeds, BrotliDifferential,
+                         ::testing::Values(DamageCase{"Cut", Damage::cut, 101},
+                                           DamageCase{"BitFlips", Damage::bit_flips, 102},
+                                           DamageCase{"ChangedByte", Damage::changed_byte, 103},
+                                           DamageCase{"AppendedBytes", Damage::appended_bytes, 104},
+                                           DamageCase{"InsertedByte", Damage::inserted_byte, 105}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BrotliOutputLimit, AgreesWithLibbrotliAtTheBoundary) {
   for (const BaseStream& base : base_streams()) {

@@ -2,10 +2,11 @@
 // spread of window sizes, decode to the input.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "brotli/decode.h"
@@ -21,17 +22,15 @@ struct Input {
   std::function<std::optional<std::vector<std::uint8_t>>()> make;
 };
 
-void PrintTo(const Input& input, std::ostream* os) { *os << input.name; }
-
 const Input kInputs[] = {
-    {"IndexHtml", [] { return inputs::read_file(SLM_INDEX_HTML_PATH); }},
-    {"FontsCss", [] { return inputs::read_file(SLM_FONTS_CSS_PATH); }},
-    {"EnglishText", [] { return inputs::english_text(96 << 10, 1); }},
-    {"BinaryNoise", [] { return inputs::binary_noise(32 << 10, 2); }},
-    {"LongRuns", [] { return inputs::long_runs(96 << 10, 3); }},
-    {"NumberTable", [] { return inputs::number_table(64 << 10, 4); }},
-    {"Empty", [] { return std::vector<std::uint8_t>{}; }},
-    {"OneByte", [] { return std::vector<std::uint8_t>{'x'}; }},
+    {"index.html", [] { return inputs::read_file(SLM_INDEX_HTML_PATH); }},
+    {"fonts.css", [] { return inputs::read_file(SLM_FONTS_CSS_PATH); }},
+    {"English text", [] { return inputs::english_text(96 << 10, 1); }},
+    {"binary noise", [] { return inputs::binary_noise(32 << 10, 2); }},
+    {"long runs", [] { return inputs::long_runs(96 << 10, 3); }},
+    {"number table", [] { return inputs::number_table(64 << 10, 4); }},
+    {"empty", [] { return std::vector<std::uint8_t>{}; }},
+    {"one byte", [] { return std::vector<std::uint8_t>{'x'}; }},
 };
 
 // Three windows per quality; over all qualities every size from 10 to 24.
@@ -39,44 +38,43 @@ std::vector<int> windows_for(int quality) {
   return {10 + quality % 5, 15 + quality % 5, 20 + quality % 5};
 }
 
-void expect_round_trip(const std::vector<std::uint8_t>& data, int quality, int window) {
-  SCOPED_TRACE("quality " + std::to_string(quality) + ", window " + std::to_string(window));
+void expect_round_trip(std::span<const std::uint8_t> data, int window, int quality) {
+  SCOPED_TRACE("window " + std::to_string(window));
   const std::vector<std::uint8_t> stream = oracle::compress(data, quality, window);
   const DecodeResult result = decode(stream, data.size());
   ASSERT_TRUE(result.ok()) << describe(result.error) << ": " << result.detail;
   EXPECT_TRUE(same_bytes(result.bytes, data));
 }
 
-class BrotliRoundTrip : public ::testing::TestWithParam<std::tuple<Input, int>> {};
+// One test per quality, each over all inputs; the page files join in once
+// they are built.
+class BrotliRoundTrip : public ::testing::TestWithParam<int> {};
 
 TEST_P(BrotliRoundTrip, DecodesWhatLibbrotliEncoded) {
-  const auto& [input, quality] = GetParam();
-  const std::optional<std::vector<std::uint8_t>> data = input.make();
-  if (!data) GTEST_SKIP() << input.name << " has not been built";
-  for (int window : windows_for(quality)) expect_round_trip(*data, quality, window);
+  const int quality = GetParam();
+  for (const Input& input : kInputs) {
+    SCOPED_TRACE(input.name);
+    const std::optional<std::vector<std::uint8_t>> data = input.make();
+    if (!data) {
+      std::printf("note: %s is not built, so it is left out\n", input.name);
+      continue;
+    }
+    for (int window : windows_for(quality)) expect_round_trip(*data, window, quality);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    AllQualities, BrotliRoundTrip,
-    ::testing::Combine(::testing::ValuesIn(kInputs), ::testing::Range(0, 12)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) + "Quality" +
-             std::to_string(std::get<1>(info.param));
-    });
 
 // A few MiB of mixed data: many meta-blocks, and copies from far back.
 // libbrotli's two slowest qualities encode well under 1 MB/s, so they get the
 // first MiB only, which keeps the run short.
-class BrotliLargeRoundTrip : public ::testing::TestWithParam<int> {};
-
-TEST_P(BrotliLargeRoundTrip, DecodesWhatLibbrotliEncoded) {
+TEST_P(BrotliRoundTrip, DecodesAFewMebibytes) {
   static const std::vector<std::uint8_t> data = inputs::mixed(3 << 20, 5);
   const int quality = GetParam();
   const std::size_t size = quality >= 10 ? 1 << 20 : data.size();
-  expect_round_trip({data.begin(), data.begin() + static_cast<std::ptrdiff_t>(size)}, quality, 24);
+  expect_round_trip(std::span(data).first(size), 24, quality);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllQualities, BrotliLargeRoundTrip, ::testing::Range(0, 12));
+INSTANTIATE_TEST_SUITE_P(AllQualities, BrotliRoundTrip, ::testing::Range(0, 12),
+                         [](const auto& info) { return "Quality" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace slm::brotli

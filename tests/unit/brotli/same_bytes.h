@@ -14,9 +14,8 @@ inline ::testing::AssertionResult same_bytes(std::span<const std::uint8_t> actua
                                              std::span<const std::uint8_t> expected) {
   const auto [a, e] = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
   if (a == actual.end() && e == expected.end()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "sizes " << actual.size() << " and " << expected.size() << ", first difference at "
-         << (a - actual.begin());
+  return ::testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
+                                       << ", first difference at " << (a - actual.begin());
 }
 
 }  // namespace slm::brotli

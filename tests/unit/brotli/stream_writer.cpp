@@ -12,8 +12,8 @@ namespace {
 
 // The code length code of every complex code written here: symbols 0..13, 16
 // and 17 with 4-bit codes, so that lengths up to 13 and both repeats work.
-constexpr std::array<std::uint8_t, 18> kCodeLengthOrder = {1, 2,  3,  4,  0,  5,  17, 6,  16,
-                                                           7, 8,  9,  10, 11, 12, 13, 14, 15};
+constexpr std::array<std::uint8_t, 18> kCodeLengthOrder = {1, 2, 3, 4,  0,  5,  17, 6,  16,
+                                                           7, 8, 9, 10, 11, 12, 13, 14, 15};
 constexpr unsigned kLargestLength = 13;
 
 unsigned code_length_code_of(unsigned symbol) {
@@ -91,7 +91,9 @@ void write_window_bits(BitWriter& w, unsigned window_bits) {
   }
 }
 
-void write_last_empty(BitWriter& w) { w.bits(1, 1).bits(1, 1); }
+void write_last_empty(BitWriter& w) {
+  w.bits(1, 1).bits(1, 1);
+}
 
 void write_length_header(BitWriter& w, bool is_last, std::size_t length, bool uncompressed) {
   w.bits(is_last ? 1 : 0, 1);
@@ -137,8 +139,8 @@ PrefixCode PrefixCode::simple(std::vector<unsigned> symbols, unsigned alphabet_s
   code.alphabet_size_ = alphabet_size;
   code.tree_select_ = tree_select;
   code.simple_symbols_ = std::move(symbols);
-  static constexpr std::array<std::array<std::uint8_t, 4>, 5> kLengths = {{
-      {0, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 2, 0}, {2, 2, 2, 2}, {1, 2, 3, 3}}};
+  static constexpr std::array<std::array<std::uint8_t, 4>, 5> kLengths = {
+      {{0, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 2, 0}, {2, 2, 2, 2}, {1, 2, 3, 3}}};
   const std::size_t n = code.simple_symbols_.size();
   const std::size_t shape = n == 4 && tree_select ? 4 : n - 1;
   code.lengths_.assign(alphabet_size, 0);
@@ -172,7 +174,8 @@ PrefixCode PrefixCode::complete(std::vector<unsigned> symbols, unsigned alphabet
   const auto d = static_cast<unsigned>(std::bit_width(n - 1));
   const unsigned shorter = (1u << d) - n;
   std::vector<std::uint8_t> lengths(alphabet_size, 0);
-  for (unsigned i = 0; i < n; ++i) lengths[symbols[i]] = static_cast<std::uint8_t>(i < shorter ? d - 1 : d);
+  for (unsigned i = 0; i < n; ++i)
+    lengths[symbols[i]] = static_cast<std::uint8_t>(i < shorter ? d - 1 : d);
   return complex(std::move(lengths));
 }
 
@@ -213,7 +216,7 @@ void PrefixCode::write_symbol(BitWriter& w, unsigned symbol) const {
 void write_compressed_header(BitWriter& w, const CompressedHeader& header) {
   for (int category = 0; category < 3; ++category) write_small_count(w, 1);
   w.bits(header.postfix_bits, 2).bits(header.direct_codes >> header.postfix_bits, 4);
-  w.bits(0, 2);  // literal context mode LSB6
+  w.bits(0, 2);             // literal context mode LSB6
   write_small_count(w, 1);  // NTREESL
   write_small_count(w, 1);  // NTREESD
   header.literal.write_description(w);
@@ -232,7 +235,8 @@ unsigned insert_copy_symbol(unsigned insert_length, unsigned copy_length,
 InsertCopy insert_copy(unsigned insert_length, std::uint32_t copy_length,
                        bool reuse_last_distance) {
   unsigned copy_code = 0;
-  while (copy_code + 1 < kCopyLengthCodes.size() && kCopyLengthCodes[copy_code + 1].base <= copy_length) {
+  while (copy_code + 1 < kCopyLengthCodes.size() &&
+         kCopyLengthCodes[copy_code + 1].base <= copy_length) {
     ++copy_code;
   }
   if (insert_length > 5 || copy_length < 2 || (reuse_last_distance && copy_code >= 16)) {
@@ -241,7 +245,9 @@ InsertCopy insert_copy(unsigned insert_length, std::uint32_t copy_length,
   // Cells of 64 symbols: insert codes 0..7 with copy codes 0..7, 8..15 and
   // 16..23 start at 128, 192 and 384, or at 0 and 64 when reusing the distance.
   const unsigned cell = reuse_last_distance ? (copy_code < 8 ? 0 : 64)
-                                            : (copy_code < 8 ? 128 : copy_code < 16 ? 192 : 384);
+                                            : (copy_code < 8    ? 128
+                                               : copy_code < 16 ? 192
+                                                                : 384);
   const LengthCode& code = kCopyLengthCodes[copy_code];
   return {cell + insert_length * 8 + (copy_code & 7), code.extra_bits, copy_length - code.base};
 }

@@ -35,8 +35,7 @@ void write_window_bits(BitWriter& w, unsigned window_bits);
 void write_last_empty(BitWriter& w);
 // ISLAST, MNIBBLES, MLEN - 1 and, unless it is the last, ISUNCOMPRESSED of a
 // meta-block holding data.
-void write_length_header(BitWriter& w, bool is_last, std::size_t length,
-                         bool uncompressed = false);
+void write_length_header(BitWriter& w, bool is_last, std::size_t length, bool uncompressed = false);
 void write_uncompressed(BitWriter& w, std::span<const std::uint8_t> data);
 void write_metadata(BitWriter& w, std::span<const std::uint8_t> data, bool is_last = false);
 // NBLTYPES, NTREES and other counts in 1..256.
@@ -87,8 +86,7 @@ struct CompressedHeader {
 void write_compressed_header(BitWriter& w, const CompressedHeader& header);
 
 // The insert-and-copy symbol for insert lengths 0..5 and copy lengths 2..9.
-unsigned insert_copy_symbol(unsigned insert_length, unsigned copy_length,
-                            bool reuse_last_distance);
+unsigned insert_copy_symbol(unsigned insert_length, unsigned copy_length, bool reuse_last_distance);
 
 // The insert-and-copy symbol and copy extra bits for insert lengths 0..5 and
 // any copy length (up to 69 when the last distance is reused).
@@ -97,8 +95,7 @@ struct InsertCopy {
   unsigned copy_extra_bits;
   std::uint32_t copy_extra;
 };
-InsertCopy insert_copy(unsigned insert_length, std::uint32_t copy_length,
-                       bool reuse_last_distance);
+InsertCopy insert_copy(unsigned insert_length, std::uint32_t copy_length, bool reuse_last_distance);
 
 // The distance symbol and extra bits of a distance for NPOSTFIX = NDIRECT = 0.
 struct DistanceCode {

@@ -47,10 +47,12 @@ TEST(BrotliTables, WordsSitWhereTheirLengthAndIndexSay) {
 TEST(BrotliTables, TransformsAreTheOnesOfAppendixB) {
   std::vector<std::uint8_t> serialized;
   for (const WordTransform& t : kWordTransforms) {
-    serialized.insert(serialized.end(), t.prefix.begin(), t.prefix.end());
+    const std::string_view prefix = t.prefix.view();
+    const std::string_view suffix = t.suffix.view();
+    serialized.insert(serialized.end(), prefix.begin(), prefix.end());
     serialized.push_back(0);
     serialized.push_back(t.elementary);
-    serialized.insert(serialized.end(), t.suffix.begin(), t.suffix.end());
+    serialized.insert(serialized.end(), suffix.begin(), suffix.end());
     serialized.push_back(0);
   }
   EXPECT_EQ(serialized.size(), 648u);
@@ -69,6 +71,10 @@ struct TransformCase {
   std::string_view expected;
 };
 
+void PrintTo(const TransformCase& c, std::ostream* os) {
+  *os << "transform " << c.id << " of \"" << c.word << "\"";
+}
+
 class BrotliWordTransform : public ::testing::TestWithParam<TransformCase> {};
 
 TEST_P(BrotliWordTransform, BuildsPrefixTransformedWordSuffix) {
@@ -83,19 +89,22 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, BrotliWordTransform,
     ::testing::Values(
         TransformCase{0, "time", "time"}, TransformCase{73, "time", " the time of the "},
-        TransformCase{3, "time", "ime"},              // omit first 1
-        TransformCase{54, "time", ""},                // omit first 9 of a shorter word
-        TransformCase{12, "time", "tim"},             // omit last 1
-        TransformCase{64, "timeless", ""},            // omit last 9 of a shorter word
-        TransformCase{49, "make", "making "},         // omit last 1, then "ing "
-        TransformCase{9, "time", "Time"},             // ferment first: ASCII letter
-        TransformCase{44, "time-out", "TIME-OUT"},    // ferment all: ASCII letters only
+        TransformCase{3, "time", "ime"},            // omit first 1
+        TransformCase{54, "time", ""},              // omit first 9 of a shorter word
+        TransformCase{12, "time", "tim"},           // omit last 1
+        TransformCase{64, "timeless", ""},          // omit last 9 of a shorter word
+        TransformCase{49, "make", "making "},       // omit last 1, then "ing "
+        TransformCase{9, "time", "Time"},           // ferment first: ASCII letter
+        TransformCase{44, "time-out", "TIME-OUT"},  // ferment all: ASCII letters only
         TransformCase{9, "\xc3\xa9t\xc3\xa9", "\xc3\x89t\xc3\xa9"},  // 2-byte: flip bit 5
         TransformCase{44, "\xc3\xa9t\xc3\xa9", "\xc3\x89T\xc3\x89"},
-        TransformCase{44, "\xe3\x81\x82" "a", "\xe3\x81\x87" "A"},   // 3-byte: flip bits 0, 2
-        TransformCase{44, "ab\xc3", "AB\xc3"},        // a cut-off sequence is left alone
-        TransformCase{44, "a\xe3\x81", "A\xe3\x81"},
-        TransformCase{102, "time", "\xc2\xa0time"}));
+        TransformCase{44,
+                      "\xe3\x81\x82"
+                      "a",
+                      "\xe3\x81\x87"
+                      "A"},                     // 3-byte: flip bits 0, 2
+        TransformCase{44, "ab\xc3", "AB\xc3"},  // a cut-off sequence is left alone
+        TransformCase{44, "a\xe3\x81", "A\xe3\x81"}, TransformCase{102, "time", "\xc2\xa0time"}));
 
 }  // namespace
 }  // namespace slm::brotli

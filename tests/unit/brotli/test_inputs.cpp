@@ -11,14 +11,14 @@ namespace slm::brotli::inputs {
 namespace {
 
 constexpr std::array<std::string_view, 64> kWords = {
-    "the",     "of",      "and",    "to",      "in",      "a",       "is",     "that",
-    "for",     "it",      "as",     "was",     "with",    "be",      "by",     "on",
-    "not",     "he",      "this",   "are",     "or",      "his",     "from",   "at",
-    "which",   "but",     "have",   "an",      "had",     "they",    "you",    "were",
-    "their",   "one",     "all",    "we",      "can",     "her",     "has",    "there",
-    "been",    "if",      "more",   "when",    "will",    "would",   "who",    "so",
-    "marsh",   "salt",    "tide",   "heron",   "reed",    "channel", "mud",    "water",
-    "setup",   "install", "folder", "program", "version", "window",  "change", "morning"};
+    "the",   "of",      "and",    "to",      "in",      "a",       "is",     "that",
+    "for",   "it",      "as",     "was",     "with",    "be",      "by",     "on",
+    "not",   "he",      "this",   "are",     "or",      "his",     "from",   "at",
+    "which", "but",     "have",   "an",      "had",     "they",    "you",    "were",
+    "their", "one",     "all",    "we",      "can",     "her",     "has",    "there",
+    "been",  "if",      "more",   "when",    "will",    "would",   "who",    "so",
+    "marsh", "salt",    "tide",   "heron",   "reed",    "channel", "mud",    "water",
+    "setup", "install", "folder", "program", "version", "window",  "change", "morning"};
 
 void append(std::vector<std::uint8_t>& out, std::string_view text) {
   out.insert(out.end(), text.begin(), text.end());
@@ -72,7 +72,8 @@ std::vector<std::uint8_t> number_table(std::size_t size, std::uint32_t seed) {
   while (out.size() < size) {
     value += static_cast<std::int32_t>(rng() % 201) - 100;
     const auto bits = static_cast<std::uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(bits >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+      out.push_back(static_cast<std::uint8_t>(bits >> shift));
   }
   out.resize(size);
   return out;
@@ -84,11 +85,21 @@ std::vector<std::uint8_t> mixed(std::size_t size, std::uint32_t seed) {
   for (std::uint32_t piece = 0; out.size() < size; ++piece) {
     std::vector<std::uint8_t> next;
     switch (piece % 5) {
-      case 0: next = english_text(kPiece, seed + piece); break;
-      case 1: next = binary_noise(kPiece / 4, seed + piece); break;
-      case 2: next = long_runs(kPiece, seed + piece); break;
-      case 3: next = number_table(kPiece, seed + piece); break;
-      default: next = english_text(kPiece / 2, seed); break;  // a repeat from far back
+      case 0:
+        next = english_text(kPiece, seed + piece);
+        break;
+      case 1:
+        next = binary_noise(kPiece / 4, seed + piece);
+        break;
+      case 2:
+        next = long_runs(kPiece, seed + piece);
+        break;
+      case 3:
+        next = number_table(kPiece, seed + piece);
+        break;
+      default:
+        next = english_text(kPiece / 2, seed);
+        break;  // a repeat from far back
     }
     out.insert(out.end(), next.begin(), next.end());
   }
