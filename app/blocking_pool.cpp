@@ -10,9 +10,11 @@ namespace slm {
 struct BlockingPool::State {
   std::mutex mutex;
   std::condition_variable wake;
+  std::condition_variable thread_ended;
   std::deque<std::function<void()>> jobs;
   std::size_t threads = 0;
   std::size_t idle = 0;
+  std::size_t busy = 0;  // threads running a job
   std::size_t max_threads = 0;
   bool stopping = false;
 };
@@ -23,12 +25,13 @@ BlockingPool::BlockingPool(std::size_t max_threads) : state_(std::make_shared<St
 
 BlockingPool::~BlockingPool() {
   std::deque<std::function<void()>> dropped;
-  {
-    std::lock_guard lock(state_->mutex);
-    state_->stopping = true;
-    dropped.swap(state_->jobs);
-  }
+  std::unique_lock lock(state_->mutex);
+  state_->stopping = true;
+  dropped.swap(state_->jobs);
   state_->wake.notify_all();
+  // Idle threads end at once; letting them go first keeps them from still
+  // running while the process ends. A thread busy with a job is not waited for.
+  state_->thread_ended.wait(lock, [&] { return state_->threads == state_->busy; });
 }
 
 void BlockingPool::submit(std::function<void()> job) {
@@ -58,12 +61,15 @@ void BlockingPool::work(std::shared_ptr<State> state) {
     if (state->jobs.empty()) break;
     std::function<void()> job = std::move(state->jobs.front());
     state->jobs.pop_front();
+    ++state->busy;
     lock.unlock();
     job();
     job = nullptr;
     lock.lock();
+    --state->busy;
   }
   --state->threads;
+  state->thread_ended.notify_all();
 }
 
 }  // namespace slm

@@ -12,8 +12,8 @@ namespace slm {
 class BlockingPool {
  public:
   explicit BlockingPool(std::size_t max_threads = 4);
-  // Does not wait: a running job finishes on its thread, which then ends;
-  // jobs not yet started are dropped. (The program may end first, and an inner
+  // Waits only for idle threads to end. A running job finishes on its thread,
+  // which then ends; jobs not yet started are dropped. (The program may end first, and an inner
   // installer it started keeps running: that is a separate process.)
   ~BlockingPool();
   BlockingPool(const BlockingPool&) = delete;
