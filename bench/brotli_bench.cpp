@@ -4,24 +4,26 @@
 // program's decoder and with libbrotli, alternating run by run, and prints
 // the throughput of each and their ratio.
 #include <brotli/decode.h>
-#include <brotli/encode.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <random>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/asset_bundle.h"
 #include "brotli/decode.h"
+#include "tests/unit/brotli/oracle.h"
+#include "tests/unit/brotli/test_inputs.h"
 
 namespace {
+
+namespace inputs = slm::brotli::inputs;
+namespace oracle = slm::brotli::oracle;
 
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<std::uint8_t>;
@@ -31,17 +33,6 @@ struct Case {
   Bytes stream;
   std::size_t size = 0;  // decoded
 };
-
-Bytes compress(const Bytes& data, int quality, int window_bits) {
-  Bytes out(BrotliEncoderMaxCompressedSize(data.size()) + 16);
-  std::size_t size = out.size();
-  if (!BrotliEncoderCompress(quality, window_bits, BROTLI_MODE_GENERIC, data.size(), data.data(),
-                             &size, out.data())) {
-    throw std::runtime_error("libbrotli could not compress");
-  }
-  out.resize(size);
-  return out;
-}
 
 // libbrotli decodes into a buffer allocated once, while the program's
 // decoder allocates its result each time: the comparison errs in libbrotli's
@@ -54,41 +45,6 @@ void decode_with_libbrotli(const Case& c, Bytes& out) {
       size != c.size) {
     throw std::runtime_error(c.name + ": libbrotli cannot decode it");
   }
-}
-
-// English-like text: words made of syllables, drawn with a skewed frequency
-// from a vocabulary of a few thousand, with punctuation and paragraphs.
-Bytes generated_text(std::size_t size) {
-  std::mt19937 rng(7);
-  const char* syllables[] = {"ka",   "re",  "so",  "mi",  "tan", "ler", "ing", "th", "e",  "an",
-                             "ou",   "st",  "pre", "con", "al",  "ed",  "is",  "or", "un", "ly",
-                             "ment", "ter", "a",   "o",   "wh",  "sh",  "ar",  "en", "ci", "ble"};
-  std::vector<std::string> words(4000);
-  for (std::string& word : words) {
-    const unsigned parts = 1 + rng() % 3 + (rng() % 4 == 0);
-    for (unsigned i = 0; i < parts; ++i) word += syllables[rng() % std::size(syllables)];
-  }
-  Bytes out;
-  bool sentence_start = true;
-  while (out.size() < size) {
-    // Squaring a uniform number favours the first words, as real text does.
-    const double u = std::uniform_real_distribution<double>(0, 1)(rng);
-    std::string word = words[static_cast<std::size_t>(u * u * u * words.size())];
-    if (sentence_start) word[0] = static_cast<char>(word[0] - 'a' + 'A');
-    out.insert(out.end(), word.begin(), word.end());
-    const unsigned r = rng() % 100;
-    sentence_start = r < 8;
-    const char* gap = r < 2 ? ".\n\n" : r < 8 ? ". " : r < 14 ? ", " : " ";
-    out.insert(out.end(), gap, gap + std::strlen(gap));
-  }
-  out.resize(size);
-  return out;
-}
-
-Bytes read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Decodes `c` `batch` times and returns the time of one decode.
@@ -144,18 +100,20 @@ int main(int argc, char** argv) try {
     c.size = slm::brotli::decode(c.stream, std::size_t{1} << 30).bytes.size();
     cases.push_back(std::move(c));
   }
-  const Bytes text = generated_text(std::size_t{4} << 20);
+  const Bytes text = inputs::english_text(std::size_t{4} << 20, 7);
   for (int quality : {5, 11}) {
-    cases.push_back({"text 4 MiB q" + std::to_string(quality) + " w22", compress(text, quality, 22),
-                     text.size()});
+    cases.push_back({"text 4 MiB q" + std::to_string(quality) + " w22",
+                     oracle::compress(text, quality, 22), text.size()});
   }
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--reps") == 0 && i + 1 < argc) {
       reps = std::max(1, std::atoi(argv[++i]));
       continue;
     }
-    const Bytes data = read_file(argv[i]);
-    cases.push_back({std::string(argv[i]) + " q11 w22", compress(data, 11, 22), data.size()});
+    const std::optional<Bytes> data = inputs::read_file(argv[i]);
+    if (!data) throw std::runtime_error(std::string("cannot read ") + argv[i]);
+    cases.push_back({std::string(argv[i]) + " q11 w22", oracle::compress(*data, 11, 22),
+                     data->size()});
   }
 
   std::printf(
