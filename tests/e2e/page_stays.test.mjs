@@ -54,7 +54,11 @@ async function dropOnWindow(app, uri) {
     stdio: ['ignore', 'pipe', 'ignore'],
   });
   try {
-    await new Promise((done) => source.stdout.once('data', done));
+    await new Promise((done, fail) => {
+      source.stdout.once('data', done);
+      source.once('error', fail);
+      source.once('exit', (code) => fail(new Error(`slm-drag-source ended with ${code}`)));
+    });
     const target = windowInfo(display.display, app.window);
     const [fromX, fromY, toX, toY] = [100, 50, target.x + 250, target.y + 310];
     xdotool(display.display, 'mousemove', String(fromX), String(fromY), 'mousedown', '1');
