@@ -99,8 +99,8 @@ class ShellTest : public testing::Test {
  protected:
   // Runs the shell until it ends, the stand-in playing `page`; calls reach
   // `handle` after being recorded.
-  int run_shell(stand_in::Page page) {
-    stand_in::reset(std::move(page));
+  int run_shell(stand_in::Page page, stand_in::Runtime runtime = {}) {
+    stand_in::reset(std::move(page), runtime);
     shell::Application app;
     app.on_call = [this](const std::string& command, const nlohmann::json&, Responder respond) {
       calls.push_back(command);
@@ -339,6 +339,19 @@ TEST_F(ShellTest, ShowsOnlyItsOwnOriginAndOpensNoWindow) {
     EXPECT_EQ(outcomes[i].frame, cases[i].own);
     EXPECT_FALSE(outcomes[i].window);
   }
+}
+
+TEST_F(ShellTest, OpensThePageOnARuntimeWithoutTheExternalDropSetting) {
+  bool loaded = false;
+  ASSERT_EQ(run_shell({.on_load =
+                           [&](PageSide&) {
+                             loaded = true;
+                             shell::request_exit();
+                           }},
+                      {.external_drop_setting = false}),
+            0);
+  EXPECT_TRUE(loaded);
+  EXPECT_FALSE(stand_in::record().external_drop_allowed.has_value());
 }
 
 struct MessageCase {

@@ -17,6 +17,7 @@ using shell::ComPtr;
 
 Record g_record;
 Page g_page;
+Runtime g_runtime;
 std::atomic<int> g_live_objects{0};
 
 // ---- The run loop's side: work the runtime would do later, on the window
@@ -444,6 +445,14 @@ class WebView final : public Object<ICoreWebView2>, public PageSide {
 
 class Controller final : public Object<ICoreWebView2Controller4> {
  public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    bool newer = iid == IID_ICoreWebView2Controller3 || iid == IID_ICoreWebView2Controller4;
+    if (newer && !g_runtime.external_drop_setting) {
+      if (object != nullptr) *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    return Object::QueryInterface(iid, object);
+  }
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** view) override {
     if (!view_) return E_FAIL;  // closed
     return view_.CopyTo(view);
@@ -503,9 +512,10 @@ class Environment final : public Object<ICoreWebView2Environment> {
 
 }  // namespace
 
-void reset(Page page) {
+void reset(Page page, Runtime runtime) {
   g_record = {};
   g_page = std::move(page);
+  g_runtime = runtime;
 }
 
 const Record& record() {

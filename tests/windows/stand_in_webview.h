@@ -73,8 +73,15 @@ struct Page {
   std::function<void(const std::wstring&)> on_answer = {};  // after each answer reaches the page
 };
 
-// Clears the record and the page before a run.
-void reset(Page page);
+// The runtime the stand-in plays.
+struct Runtime {
+  // Older runtimes have no ICoreWebView2Controller3 or 4, and with them no
+  // setting for external drops.
+  bool external_drop_setting = true;
+};
+
+// Clears the record, the page and the runtime before a run.
+void reset(Page page, Runtime runtime = {});
 const Record& record();
 // Drops what the stand-in still had queued for the run loop once the shell's
 // run has ended.
