@@ -231,9 +231,9 @@ void allow_automation(WebKitWebContext*) {}
 constexpr bool kControlledByAutomation = false;
 #endif
 
-// The web view shows only the page's own origin: a navigation elsewhere, the
-// page's own or one it did not ask for (a dropped file or link), is ignored,
-// and no new window is ever opened.
+// The web view shows only the page's own origin: a navigation elsewhere, of the
+// view or of a frame, the page's own or one it did not ask for (a dropped file
+// or link), is ignored, and no new window is ever opened.
 gboolean keep_own_page(WebKitWebView*, WebKitPolicyDecision* decision,
                        WebKitPolicyDecisionType type, gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;  // WebKit's own rules
