@@ -231,7 +231,24 @@ void allow_automation(WebKitWebContext*) {}
 constexpr bool kControlledByAutomation = false;
 #endif
 
-void close_window(WebKitWebView*, gpointer) { gtk_widget_destroy(g_shell->window); }
+// The web view shows only the page's own origin: a navigation elsewhere, of the
+// view or of a frame, the page's own or one it did not ask for (a dropped file
+// or link), is ignored, and no new window is ever opened.
+gboolean keep_own_page(WebKitWebView*, WebKitPolicyDecision* decision,
+                       WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;  // WebKit's own rules
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri != nullptr && is_own_origin(uri, g_shell->origin)) {
+      webkit_policy_decision_use(decision);
+      return TRUE;
+    }
+  }
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
 
 WebKitWebView* make_web_view(WebKitWebContext* context, WebKitUserContentManager* manager) {
   auto* view = WEBKIT_WEB_VIEW(g_object_new(
@@ -244,7 +261,10 @@ WebKitWebView* make_web_view(WebKitWebContext* context, WebKitUserContentManager
   webkit_web_view_set_background_color(view, &colour);
   g_signal_connect(view, "button-press-event", G_CALLBACK(remember_press), nullptr);
   g_signal_connect(view, "button-release-event", G_CALLBACK(forget_press), nullptr);
-  g_signal_connect(view, "close", G_CALLBACK(close_window), nullptr);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(keep_own_page), nullptr);
+  // Nothing answers "create" or "close": no second view is ever made, and the
+  // page may not close the window (only `quit` and the system's close end the
+  // program).
   return view;
 }
 

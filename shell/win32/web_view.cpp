@@ -25,6 +25,8 @@ using ControllerCreated = Callback<ICoreWebView2CreateCoreWebView2ControllerComp
 using ScriptAdded = Callback<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>;
 using ResourceRequested = Callback<ICoreWebView2WebResourceRequestedEventHandler>;
 using MessageReceived = Callback<ICoreWebView2WebMessageReceivedEventHandler>;
+using NavigationStarting = Callback<ICoreWebView2NavigationStartingEventHandler>;
+using NewWindowRequested = Callback<ICoreWebView2NewWindowRequestedEventHandler>;
 
 // The web view's profile, named after the application in the user's local
 // application-data folder, created with its missing parents.
@@ -100,6 +102,7 @@ HRESULT WebView::controller_created(HRESULT result, ICoreWebView2Controller* con
   controller_ = controller;
   check_setup(controller_->get_CoreWebView2(&view_), "cannot reach the web view");
   configure_view();
+  keep_own_page();
 
   // The page is opened once the bridge script is in place, so that the script
   // runs before the page's own.
@@ -145,6 +148,35 @@ void WebView::configure_view() {
           MessageReceived::make([this](ICoreWebView2*, auto* args) { return receive(args); }).Get(),
           &token),
       "cannot receive the page's calls");
+}
+
+// The view shows only the page's own origin: every navigation elsewhere, the
+// page's own or one it did not ask for, is cancelled, in frames too; no new
+// window opens; and a file or link dropped on the view is not taken, since the
+// view would navigate to it.
+void WebView::keep_own_page() {
+  auto cancel_foreign = [this] {  // a handler object of its own for each event
+    return NavigationStarting::make(
+        [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+          LPWSTR raw_uri = nullptr;
+          std::string uri = SUCCEEDED(args->get_Uri(&raw_uri)) ? take_co_string(raw_uri) : "";
+          return is_own_origin(uri, origin_) ? S_OK : args->put_Cancel(TRUE);
+        });
+  };
+  auto refuse_window = NewWindowRequested::make(
+      [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+        return args->put_Handled(TRUE);  // handled, with no window given
+      });
+  EventRegistrationToken token{};
+  check_setup(view_->add_NavigationStarting(cancel_foreign().Get(), &token),
+              "cannot guard the page's navigations");
+  check_setup(view_->add_FrameNavigationStarting(cancel_foreign().Get(), &token),
+              "cannot guard the page's navigations");
+  check_setup(view_->add_NewWindowRequested(refuse_window.Get(), &token),
+              "cannot refuse new windows");
+  ComPtr<ICoreWebView2Controller4> controller4;  // older runtimes lack it
+  if (SUCCEEDED(controller_.As(&controller4)))
+    check_setup(controller4->put_AllowExternalDrop(FALSE), "cannot refuse dropped files");
 }
 
 HRESULT WebView::script_added(HRESULT result, LPCWSTR) {

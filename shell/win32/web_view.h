@@ -33,6 +33,7 @@ class WebView {
   HRESULT environment_created(HRESULT result, ICoreWebView2Environment* environment);
   HRESULT controller_created(HRESULT result, ICoreWebView2Controller* controller);
   void configure_view();
+  void keep_own_page();
   HRESULT script_added(HRESULT result, LPCWSTR id);
   HRESULT serve(ICoreWebView2WebResourceRequestedEventArgs* args);
   HRESULT receive(ICoreWebView2WebMessageReceivedEventArgs* args);

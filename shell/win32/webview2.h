@@ -23,6 +23,7 @@
 SLM_WEBVIEW2_UUIDOF(ICoreWebView2)
 SLM_WEBVIEW2_UUIDOF(ICoreWebView2Controller)
 SLM_WEBVIEW2_UUIDOF(ICoreWebView2Controller2)
+SLM_WEBVIEW2_UUIDOF(ICoreWebView2Controller4)
 SLM_WEBVIEW2_UUIDOF(ICoreWebView2Environment)
 SLM_WEBVIEW2_UUIDOF(ICoreWebView2Settings)
 SLM_WEBVIEW2_UUIDOF(ICoreWebView2WebMessageReceivedEventArgs)
@@ -34,6 +35,8 @@ SLM_WEBVIEW2_UUIDOF(ICoreWebView2CreateCoreWebView2ControllerCompletedHandler)
 SLM_WEBVIEW2_UUIDOF(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler)
 SLM_WEBVIEW2_UUIDOF(ICoreWebView2WebMessageReceivedEventHandler)
 SLM_WEBVIEW2_UUIDOF(ICoreWebView2WebResourceRequestedEventHandler)
+SLM_WEBVIEW2_UUIDOF(ICoreWebView2NavigationStartingEventHandler)
+SLM_WEBVIEW2_UUIDOF(ICoreWebView2NewWindowRequestedEventHandler)
 
 #undef SLM_WEBVIEW2_UUIDOF
 

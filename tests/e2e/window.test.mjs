@@ -128,20 +128,6 @@ describe('the bridge checks', () => {
       await app.stop();
     }
   });
-
-  test('a call from a page of another origin is refused', async () => {
-    const base = programFiles('origin');
-    const record = join(base, 'record.txt');
-    const app = await launch(display.display, { env: { SLM_FAKE_RECORD: record } });
-    try {
-      await app.driver.get('data:text/html,<p>another origin</p>');
-      assert.deepEqual(await invokeFromPage(app.driver, 'install', { dir: base }),
-        ['err', 'Command install not allowed by ACL']);
-      assert.equal(existsSync(record), false, 'the installer ran');
-    } finally {
-      await app.stop();
-    }
-  });
 });
 
 describe('ending', () => {

@@ -1,6 +1,6 @@
 // The Win32 shell with the stand-in web view: the page it opens and serves,
-// the checks on the page's messages, answers from other threads, and the ways
-// the run ends.
+// the navigations and windows it lets through, the checks on the page's
+// messages, answers from other threads, and the ways the run ends.
 #include <windows.h>
 // After windows.h, which they need.
 #include <knownfolders.h>
@@ -99,8 +99,8 @@ class ShellTest : public testing::Test {
  protected:
   // Runs the shell until it ends, the stand-in playing `page`; calls reach
   // `handle` after being recorded.
-  int run_shell(stand_in::Page page) {
-    stand_in::reset(std::move(page));
+  int run_shell(stand_in::Page page, stand_in::Runtime runtime = {}) {
+    stand_in::reset(std::move(page), runtime);
     shell::Application app;
     app.on_call = [this](const std::string& command, const nlohmann::json&, Responder respond) {
       calls.push_back(command);
@@ -136,8 +136,11 @@ TEST_F(ShellTest, OpensThePageOfItsOwnOriginAfterInjectingTheBridge) {
   ASSERT_EQ(run_shell({.on_load = [](PageSide&) { shell::request_exit(); }}), 0);
   const stand_in::Record& record = stand_in::record();
 
-  EXPECT_EQ(record.steps,
-            (std::vector<std::string>{"environment", "controller", "script", "navigate"}));
+  EXPECT_EQ(record.steps, (std::vector<std::string>{
+                              "environment", "controller", "navigation starting",
+                              "frame navigation starting", "new window requested", "script",
+                              "navigate"}))
+      << "the page is opened, guarded, once the bridge is in place";
   ASSERT_FALSE(record.navigations.empty());
   EXPECT_EQ(record.navigations.front(), kPage);
   EXPECT_EQ(record.resource_filters, std::vector<std::wstring>{L"http://saltmarsh.localhost/*"});
@@ -149,6 +152,7 @@ TEST_F(ShellTest, OpensThePageOfItsOwnOriginAfterInjectingTheBridge) {
   EXPECT_EQ(record.web_messages_enabled, TRUE);
   EXPECT_EQ(record.zoom_control_enabled, FALSE);
   EXPECT_EQ(record.dev_tools_enabled, FALSE);
+  EXPECT_EQ(record.external_drop_allowed, FALSE);
   ASSERT_TRUE(record.background.has_value());
   EXPECT_EQ((std::array{record.background->A, record.background->R, record.background->G,
                         record.background->B}),
@@ -295,6 +299,60 @@ INSTANTIATE_TEST_SUITE_P(
                     ServeCase{"AnotherOriginLeftAlone", L"https://elsewhere.example/index.html",
                               nullptr, nullptr, 0}),
     [](const testing::TestParamInfo<ServeCase>& info) { return std::string(info.param.name); });
+
+struct NavigationCase {
+  const char* name;
+  std::wstring uri;
+  bool own;  // may be shown in the view and its frames
+};
+
+TEST_F(ShellTest, ShowsOnlyItsOwnOriginAndOpensNoWindow) {
+  const std::vector<NavigationCase> cases = {
+      {"the page", kPage, true},
+      {"the page with a query", L"http://saltmarsh.localhost/?upd", true},
+      {"a dropped file", L"file:///C:/Users/Public/Documents/setup.txt", false},
+      {"a site on this machine", L"http://127.0.0.1:8080/", false},
+      {"another site", L"https://elsewhere.example/", false},
+      {"a look-alike host", L"http://saltmarsh.localhost.elsewhere.example/", false},
+      {"the host as user name", L"http://saltmarsh.localhost@elsewhere.example/", false},
+      {"a data document", L"data:text/html,<p>elsewhere</p>", false},
+      {"a blank document", L"about:blank", false},
+  };
+  struct Outcome {
+    bool view, frame, window;
+  };
+  std::vector<Outcome> outcomes;
+  ASSERT_EQ(run_shell({.on_load =
+                           [&](PageSide& page) {
+                             for (const NavigationCase& c : cases)
+                               outcomes.push_back({page.navigate(c.uri, false),
+                                                   page.navigate(c.uri, true),
+                                                   page.open_window(c.uri)});
+                             shell::request_exit();
+                           }}),
+            0);
+
+  ASSERT_EQ(outcomes.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(outcomes[i].view, cases[i].own);
+    EXPECT_EQ(outcomes[i].frame, cases[i].own);
+    EXPECT_FALSE(outcomes[i].window);
+  }
+}
+
+TEST_F(ShellTest, OpensThePageOnARuntimeWithoutTheExternalDropSetting) {
+  bool loaded = false;
+  ASSERT_EQ(run_shell({.on_load =
+                           [&](PageSide&) {
+                             loaded = true;
+                             shell::request_exit();
+                           }},
+                      {.external_drop_setting = false}),
+            0);
+  EXPECT_TRUE(loaded);
+  EXPECT_FALSE(stand_in::record().external_drop_allowed.has_value());
+}
 
 struct MessageCase {
   const char* name;

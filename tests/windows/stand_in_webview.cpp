@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -16,6 +17,7 @@ using shell::ComPtr;
 
 Record g_record;
 Page g_page;
+Runtime g_runtime;
 std::atomic<int> g_live_objects{0};
 
 // ---- The run loop's side: work the runtime would do later, on the window
@@ -207,6 +209,64 @@ class MessageReceivedArgs final : public Object<ICoreWebView2WebMessageReceivedE
   std::wstring text_;
 };
 
+class NavigationStartingArgs final : public Object<ICoreWebView2NavigationStartingEventArgs> {
+ public:
+  explicit NavigationStartingArgs(std::wstring uri) : uri_(std::move(uri)) {}
+
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+    *uri = co_string(uri_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) override {
+    *cancel = cancel_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override {
+    cancel_ = cancel;
+    return S_OK;
+  }
+
+  bool cancelled() const { return cancel_; }
+
+ private:
+  std::wstring uri_;
+  BOOL cancel_ = FALSE;
+};
+
+class NewWindowRequestedArgs final : public Object<ICoreWebView2NewWindowRequestedEventArgs> {
+ public:
+  explicit NewWindowRequestedArgs(std::wstring uri) : uri_(std::move(uri)) {}
+
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+    *uri = co_string(uri_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
+    *handled = handled_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
+    handled_ = handled;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_NewWindow(ICoreWebView2** window) override {
+    return new_window_.CopyTo(window);
+  }
+  HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* window) override {
+    new_window_ = window;
+    return S_OK;
+  }
+
+  // The runtime opens a window of its own unless the handler took the request,
+  // and the handler's window when it gave one.
+  bool window_opens() const { return !handled_ || new_window_; }
+
+ private:
+  std::wstring uri_;
+  BOOL handled_ = FALSE;
+  ComPtr<ICoreWebView2> new_window_;
+};
+
 class Settings final : public Object<ICoreWebView2Settings> {
  public:
   HRESULT STDMETHODCALLTYPE put_IsScriptEnabled(BOOL on) override {
@@ -254,9 +314,41 @@ class WebView final : public Object<ICoreWebView2>, public PageSide {
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
     g_record.steps.push_back("navigate");
     g_record.navigations.push_back(uri);
-    later([self = ComPtr<WebView>(this)] {
-      if (!self->closed_ && g_page.on_load) g_page.on_load(*self.Get());
+    later([self = ComPtr<WebView>(this), uri = std::wstring(uri)] {
+      if (!self->closed_ && self->navigate(uri, false) && g_page.on_load)
+        g_page.on_load(*self.Get());
     });
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE
+  add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
+                         EventRegistrationToken* token) override {
+    g_record.steps.push_back("navigation starting");
+    return keep(navigation_starting_, handler, token);
+  }
+  HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken) override {
+    let_go(navigation_starting_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE
+  add_FrameNavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
+                              EventRegistrationToken* token) override {
+    g_record.steps.push_back("frame navigation starting");
+    return keep(frame_navigation_starting_, handler, token);
+  }
+  HRESULT STDMETHODCALLTYPE remove_FrameNavigationStarting(EventRegistrationToken) override {
+    let_go(frame_navigation_starting_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE
+  add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* handler,
+                         EventRegistrationToken* token) override {
+    g_record.steps.push_back("new window requested");
+    return keep(new_window_requested_, handler, token);
+  }
+  HRESULT STDMETHODCALLTYPE remove_NewWindowRequested(EventRegistrationToken) override {
+    let_go(new_window_requested_);
     return S_OK;
   }
 
@@ -268,9 +360,7 @@ class WebView final : public Object<ICoreWebView2>, public PageSide {
   HRESULT STDMETHODCALLTYPE
   add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler,
                            EventRegistrationToken* token) override {
-    resource_requested_ = handler;
-    token->value = 1;
-    return S_OK;
+    return keep(resource_requested_, handler, token);
   }
   HRESULT STDMETHODCALLTYPE remove_WebResourceRequested(EventRegistrationToken) override {
     let_go(resource_requested_);
@@ -279,9 +369,7 @@ class WebView final : public Object<ICoreWebView2>, public PageSide {
   HRESULT STDMETHODCALLTYPE
   add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
                          EventRegistrationToken* token) override {
-    message_received_ = handler;
-    token->value = 2;
-    return S_OK;
+    return keep(message_received_, handler, token);
   }
   HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken) override {
     let_go(message_received_);
@@ -312,22 +400,59 @@ class WebView final : public Object<ICoreWebView2>, public PageSide {
     message_received_->Invoke(this, args.Get());
   }
 
+  bool navigate(const std::wstring& uri, bool in_frame) override {
+    ComPtr<ICoreWebView2NavigationStartingEventHandler>& handler =
+        in_frame ? frame_navigation_starting_ : navigation_starting_;
+    if (!handler) return true;
+    auto args = make<NavigationStartingArgs>(uri);
+    handler->Invoke(this, args.Get());
+    return !args->cancelled();
+  }
+
+  bool open_window(const std::wstring& uri) override {
+    auto args = make<NewWindowRequestedArgs>(uri);
+    if (new_window_requested_) new_window_requested_->Invoke(this, args.Get());
+    return args->window_opens();
+  }
+
   // The controller was closed: the view lets go of the shell's handlers.
   void close() {
     closed_ = true;
     let_go(resource_requested_);
     let_go(message_received_);
+    let_go(navigation_starting_);
+    let_go(frame_navigation_starting_);
+    let_go(new_window_requested_);
   }
 
  private:
+  // Keeps the shell's handler of one event; its token names the slot.
+  template <class Handler>
+  static HRESULT keep(ComPtr<Handler>& slot, Handler* handler, EventRegistrationToken* token) {
+    slot = handler;
+    token->value = reinterpret_cast<std::intptr_t>(std::addressof(slot));
+    return S_OK;
+  }
+
   ComPtr<Settings> settings_ = make<Settings>();
   ComPtr<ICoreWebView2WebResourceRequestedEventHandler> resource_requested_;
   ComPtr<ICoreWebView2WebMessageReceivedEventHandler> message_received_;
+  ComPtr<ICoreWebView2NavigationStartingEventHandler> navigation_starting_;
+  ComPtr<ICoreWebView2NavigationStartingEventHandler> frame_navigation_starting_;
+  ComPtr<ICoreWebView2NewWindowRequestedEventHandler> new_window_requested_;
   bool closed_ = false;
 };
 
-class Controller final : public Object<ICoreWebView2Controller2> {
+class Controller final : public Object<ICoreWebView2Controller4> {
  public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    bool newer = iid == IID_ICoreWebView2Controller3 || iid == IID_ICoreWebView2Controller4;
+    if (newer && !g_runtime.external_drop_setting) {
+      if (object != nullptr) *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    return Object::QueryInterface(iid, object);
+  }
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** view) override {
     if (!view_) return E_FAIL;  // closed
     return view_.CopyTo(view);
@@ -347,6 +472,10 @@ class Controller final : public Object<ICoreWebView2Controller2> {
   HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override { return S_OK; }
   HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(COREWEBVIEW2_COLOR colour) override {
     g_record.background = colour;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_AllowExternalDrop(BOOL allowed) override {
+    g_record.external_drop_allowed = allowed;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE Close() override {
@@ -383,9 +512,10 @@ class Environment final : public Object<ICoreWebView2Environment> {
 
 }  // namespace
 
-void reset(Page page) {
+void reset(Page page, Runtime runtime) {
   g_record = {};
   g_page = std::move(page);
+  g_runtime = runtime;
 }
 
 const Record& record() {

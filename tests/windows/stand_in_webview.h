@@ -23,14 +23,17 @@ struct PostedAnswer {
 struct Record {
   std::wstring user_data_folder;
   HWND parent = nullptr;
-  std::vector<std::string> steps;  // "environment", "controller", "script", "navigate", in order
+  // "environment", "controller", "script", "navigate" and the events the shell
+  // handles ("navigation starting", "frame navigation starting", "new window
+  // requested"), in order
+  std::vector<std::string> steps;
   std::wstring script;
   std::vector<std::wstring> navigations;
   std::vector<std::wstring> resource_filters;
   RECT bounds{};
   std::optional<COREWEBVIEW2_COLOR> background;
   std::optional<BOOL> scripts_enabled, web_messages_enabled, zoom_control_enabled,
-      dev_tools_enabled;
+      dev_tools_enabled, external_drop_allowed;
   int focus_moves = 0;
   bool controller_closed = false;
   std::vector<PostedAnswer> answers;
@@ -54,6 +57,11 @@ class PageSide {
   virtual std::optional<ServedResponse> request(const std::wstring& uri) = 0;
   // The page at `source` posts `text` with chrome.webview.postMessage.
   virtual void post(const std::wstring& source, const std::wstring& text) = 0;
+  // A navigation of the view, or of a frame in it, to `uri` starts (the page's
+  // own, a link's or a drop's): whether the shell lets it go ahead.
+  virtual bool navigate(const std::wstring& uri, bool in_frame) = 0;
+  // The page asks for a new window on `uri`: whether the runtime would open one.
+  virtual bool open_window(const std::wstring& uri) = 0;
 
  protected:
   ~PageSide() = default;
@@ -65,8 +73,15 @@ struct Page {
   std::function<void(const std::wstring&)> on_answer = {};  // after each answer reaches the page
 };
 
-// Clears the record and the page before a run.
-void reset(Page page);
+// The runtime the stand-in plays.
+struct Runtime {
+  // Older runtimes have no ICoreWebView2Controller3 or 4, and with them no
+  // setting for external drops.
+  bool external_drop_setting = true;
+};
+
+// Clears the record, the page and the runtime before a run.
+void reset(Page page, Runtime runtime = {});
 const Record& record();
 // Drops what the stand-in still had queued for the run loop once the shell's
 // run has ended.
