@@ -1,7 +1,10 @@
 #pragma once
 // Where bytes of the program's own image lie in the program's file. Copying
-// them file to file in the kernel, as `cp` does, spares the process a page
-// fault for every few pages of the mapping it would otherwise touch.
+// them file to file in the kernel, as `cp` does, and reading them back from
+// the file in large preads, spares a new process a page fault for every few
+// pages of the mapping it would otherwise touch: on a virtual machine,
+// faulting a 96.6 MB payload in cost several times the copy itself, and even
+// MADV_POPULATE_READ over the whole range cost more than the copy.
 
 #include <sys/types.h>
 

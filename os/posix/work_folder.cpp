@@ -24,11 +24,8 @@ class PosixFileWriter final : public FileWriter {
   explicit PosixFileWriter(UniqueFd fd) : fd_(std::move(fd)) {}
 
   // Bytes of the program's own image go from the program's file in the
-  // kernel. Written from the mapping instead, a fresh process faults the
-  // payload in a few pages at a time, which took several times as long as `cp`
-  // of the same file; the whole mapping made present first
-  // (MADV_POPULATE_READ) still took twice as long as the copy itself.
-  // sendfile, unlike copy_file_range, copies between any two file systems.
+  // kernel (image_file.h says why). sendfile, unlike copy_file_range, copies
+  // between any two file systems.
   OsResult<std::size_t> write(std::span<const std::uint8_t> bytes) override {
     bytes = bytes.first(std::min(bytes.size(), kMaxIoSize));
     if (std::optional<ImageFileRange> source = find_in_image_file(bytes)) {
