@@ -38,11 +38,10 @@ async function timeInstall(client, dir) {
   return millisecondsBetween(start, end);
 }
 
-// The program installs once per run: its first install also maps the
-// payload's pages into the process. An install right after another finds them
-// mapped and shows the procedure's own cost. (On a virtual machine that keeps
-// the guest's page tables in software, a mapping left idle for a moment costs
-// nearly as much to touch again as a new one.)
+// The program installs once per run, so the first install of a fresh process
+// is the figure that counts: whatever a first call pays once (page faults,
+// first reads) is in it. An install right after another shows the procedure's
+// cost without those.
 async function inFreshProcess(program, env, work) {
   const client = new InvokeClient(program, env);
   try {
@@ -125,11 +124,11 @@ function rows(times, memory) {
         { name: 'dd bs=1M', stats: dd, ratio: first.median / dd.median },
       ],
       goal,
-      note: 'the whole call: write from the image, read back and compare, run, delete; ' +
-        'the first also maps the image',
+      note: 'the whole call: copy the payload from the program\'s file, read back and compare, ' +
+        'run, delete',
     },
     {
-      measure: 'install call, right after another (image mapped)', unit: 'ms', stats: again,
+      measure: 'install call, right after another', unit: 'ms', stats: again,
       against: [{ name: 'cp', stats: cp, ratio: again.median / cp.median }],
     },
     { measure: 'removing the cp copy (not in the cp time)', unit: 'ms', stats: summarize(times.rm) },

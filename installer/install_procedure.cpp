@@ -57,19 +57,18 @@ OsResult<std::size_t> read_retrying(FileReader& file, std::span<std::uint8_t> bu
 
 // Reads the file to its end and compares it with `expected`, a piece at a
 // time, so memory use does not grow with the payload.
-Step verify_contents(FileReader& file, std::span<const std::uint8_t> expected) {
+Step verify_contents(FileReader& file, ExpectedBytes& expected) {
   std::array<std::uint8_t, 64 * 1024> buffer;
   for (;;) {
     OsResult<std::size_t> read = read_retrying(file, buffer);
     if (!read) return read.error();
     const std::size_t got = std::min(*read, buffer.size());
     if (got == 0) break;
-    if (got > expected.size() ||
-        !std::equal(buffer.begin(), buffer.begin() + got, expected.begin()))
-      return Failure(kPayloadChangedText);
-    expected = expected.subspan(got);
+    OsResult<bool> equal = expected.match_next(std::span(buffer).first(got));
+    if (!equal) return equal.error();
+    if (!*equal) return Failure(kPayloadChangedText);
   }
-  if (!expected.empty()) return Failure(kPayloadChangedText);
+  if (!expected.used_up()) return Failure(kPayloadChangedText);
   return std::nullopt;
 }
 
@@ -77,7 +76,7 @@ Step verify_contents(FileReader& file, std::span<const std::uint8_t> expected) {
 // starts it from that same handle, which keeps anyone from changing the file
 // until the start is done.
 std::variant<std::unique_ptr<InstallerProcess>, Failure> start_verified(
-    WorkFolder& folder, const std::filesystem::path& name, std::span<const std::uint8_t> payload,
+    WorkFolder& folder, const std::filesystem::path& name, ExpectedBytes& payload,
     std::span<const std::string> args) {
   OsResult<std::unique_ptr<FileReader>> reader = folder.open_file(name);
   if (!reader) return reader.error();
@@ -108,7 +107,8 @@ std::optional<std::string> run_install(System& system, std::span<const std::uint
     return failure_text(kRunInstallerPrefix, Failure(kNulInArgumentText), system);
   const std::array<std::string, 2> args = {"/S", "/D=" + dir};
 
-  auto started = start_verified(**folder, payload_name, payload, args);
+  const std::unique_ptr<ExpectedBytes> expected = system.expect_image(payload);
+  auto started = start_verified(**folder, payload_name, *expected, args);
   if (auto* failed = std::get_if<Failure>(&started))
     return failure_text(kRunInstallerPrefix, *failed, system);
 

@@ -33,6 +33,17 @@ class FileWriter {
   virtual OsResult<std::size_t> write(std::span<const std::uint8_t> bytes) = 0;
 };
 
+// The bytes a written file must hold, compared with it piece by piece in order.
+class ExpectedBytes {
+ public:
+  virtual ~ExpectedBytes() = default;
+  // Whether the next `piece.size()` bytes equal `piece` (false when fewer are
+  // left), using them up. After a false answer the rest is of no use.
+  virtual OsResult<bool> match_next(std::span<const std::uint8_t> piece) = 0;
+  // Whether every byte has been matched.
+  virtual bool used_up() const = 0;
+};
+
 // A started inner installer.
 class InstallerProcess {
  public:
@@ -121,6 +132,12 @@ class System {
   // the folder, and on POSIX a folder that another user owns or may write.
   virtual OsResult<std::unique_ptr<WorkFolder>> open_work_folder(
       const std::filesystem::path& path) = 0;
+
+  // `image`, bytes of the program's own read-only image, as the bytes a file
+  // must hold: read from the program's file where the system finds them in it,
+  // so that a new process need not fault its mapping in page by page; else
+  // compared in memory.
+  virtual std::unique_ptr<ExpectedBytes> expect_image(std::span<const std::uint8_t> image) = 0;
 
   // Hands `path` to the desktop as if the user had opened it (Windows:
   // explorer.exe with the path as its one argument). Does not wait; a failure

@@ -10,6 +10,7 @@
 
 #include "installer/unicode.h"
 #include "os/host.h"
+#include "os/posix/image_file.h"
 #include "os/posix/work_folder.h"
 
 namespace slm {
@@ -93,6 +94,10 @@ class PosixSystem final : public System {
   OsResult<std::unique_ptr<WorkFolder>> open_work_folder(
       const std::filesystem::path& path) override {
     return posix::open_work_folder(path);
+  }
+
+  std::unique_ptr<ExpectedBytes> expect_image(std::span<const std::uint8_t> image) override {
+    return posix::expect_image(image);
   }
 
   // Runs the product directly, detached (setsid) so that it outlives the

@@ -1,6 +1,7 @@
 #include "os/posix/work_folder.h"
 
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <climits>
 
 #include "os/posix/errors.h"
+#include "os/posix/image_file.h"
 #include "os/posix/installer_process.h"
 #include "os/posix/unique_fd.h"
 
@@ -21,8 +23,19 @@ class PosixFileWriter final : public FileWriter {
  public:
   explicit PosixFileWriter(UniqueFd fd) : fd_(std::move(fd)) {}
 
+  // Bytes of the program's own image go from the program's file in the
+  // kernel (image_file.h says why). sendfile, unlike copy_file_range, copies
+  // between any two file systems.
   OsResult<std::size_t> write(std::span<const std::uint8_t> bytes) override {
-    const ssize_t written = ::write(fd_.get(), bytes.data(), std::min(bytes.size(), kMaxIoSize));
+    bytes = bytes.first(std::min(bytes.size(), kMaxIoSize));
+    if (std::optional<ImageFileRange> source = find_in_image_file(bytes)) {
+      off_t offset = source->offset;
+      const ssize_t sent = ::sendfile(fd_.get(), source->file.get(), &offset, bytes.size());
+      if (sent >= 0) return static_cast<std::size_t>(sent);
+      // A file system that cannot take spliced pages is written the plain way.
+      if (errno != EINVAL && errno != ENOSYS) return last_os_error();
+    }
+    const ssize_t written = ::write(fd_.get(), bytes.data(), bytes.size());
     if (written < 0) return last_os_error();
     return static_cast<std::size_t>(written);
   }

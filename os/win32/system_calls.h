@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,11 @@ std::optional<DWORD> followed_attributes(const std::filesystem::path& path);
 // point (a junction or a symbolic link). Both are asked: Wine opens through a
 // link even when told not to, and shows the link only in the path's attributes.
 bool is_reparse_point(HANDLE handle, const std::filesystem::path& path);
+
+// prefetch.cpp: asks the system to read the pages of `bytes` into memory in
+// large reads ahead of their use (PrefetchVirtualMemory, where kernel32 has
+// it). Only a hint: nothing is reported, nothing changes where it is missing.
+void prefetch_memory(std::span<const std::uint8_t> bytes);
 
 // system_message.cpp: FormatMessageW's text for an error code.
 SystemMessage system_message(std::int32_t code);

@@ -1,5 +1,6 @@
 // The Windows face's system: environment, file system, registry, processes
 // and messages through the Win32 API.
+#include "installer/expected_memory.h"
 #include "os/host.h"
 #include "os/win32/folder_dialog.h"
 #include "os/win32/system_calls.h"
@@ -38,6 +39,11 @@ class Win32System final : public System {
   OsResult<std::unique_ptr<WorkFolder>> open_work_folder(
       const std::filesystem::path& path) override {
     return win32::open_work_folder(path);
+  }
+
+  // The write has just made the image's pages present.
+  std::unique_ptr<ExpectedBytes> expect_image(std::span<const std::uint8_t> image) override {
+    return std::make_unique<ExpectedMemory>(image);
   }
 
   void open_with_desktop(const std::filesystem::path& path) override {

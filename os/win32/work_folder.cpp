@@ -31,9 +31,15 @@ class Win32FileWriter final : public FileWriter {
  public:
   explicit Win32FileWriter(UniqueHandle file) : file_(std::move(file)) {}
 
+  // The payload lies in the image's section, which WriteFile would fault in a
+  // few pages at a time as it copies; asked for in one range first, the pages
+  // not yet in memory come in large reads. Reading the executable's file
+  // instead would mean opening it by its path, which the user's unelevated
+  // programs may rename and replace while it runs.
   OsResult<std::size_t> write(std::span<const std::uint8_t> bytes) override {
     DWORD written = 0;
     const DWORD size = static_cast<DWORD>(std::min(bytes.size(), kMaxIoSize));
+    prefetch_memory(bytes.first(size));
     if (!WriteFile(file_.get(), bytes.data(), size, &written, nullptr)) return last_os_error();
     return std::size_t{written};
   }

@@ -7,14 +7,16 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace slm::testing {
 
 class ChildProcess {
  public:
-  // Starts `program` with the test's environment plus `env` (an empty value
-  // removes the variable).
-  ChildProcess(const std::string& program, const std::map<std::string, std::string>& env);
+  // Starts `program` with `args` after it and the test's environment plus
+  // `env` (an empty value removes the variable).
+  ChildProcess(const std::string& program, const std::map<std::string, std::string>& env,
+               const std::vector<std::string>& args = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

@@ -1,5 +1,6 @@
 // slm-invoke and slm-invoke-fake as processes: requests on standard input,
 // answers on standard output, one JSON object per line.
+#include <link.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -152,6 +153,34 @@ TEST_F(InvokeTest, ReportsASystemFailureOfTheInstall) {
   testing::ChildProcess invoke(SLM_INVOKE_FAKE, env_);
   invoke.write_line(R"({"cmd": "install", "args": {"dir": "/opt/x"}})");
   EXPECT_EQ(next_answer(invoke), json({{"err", "temp dir: " + described(EEXIST)}}));
+}
+
+// The dynamic loader this test program was linked for (its PT_INTERP).
+std::string dynamic_loader() {
+  std::string loader;
+  ::dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* out) {
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          const ElfW(Phdr)& header = info->dlpi_phdr[i];
+          if (header.p_type == PT_INTERP)
+            *static_cast<std::string*>(out) =
+                reinterpret_cast<const char*>(info->dlpi_addr + header.p_vaddr);
+        }
+        return 1;  // the program itself comes first
+      },
+      &loader);
+  return loader;
+}
+
+// Started by naming it to the loader, the program's own file is the loader's,
+// not the one its payload is mapped from: the payload must still arrive whole.
+TEST_F(InvokeTest, InstallsWhenStartedThroughTheDynamicLoader) {
+  const std::string loader = dynamic_loader();
+  ASSERT_FALSE(loader.empty());
+  testing::ChildProcess invoke(loader, env_, {SLM_INVOKE_FAKE});
+  invoke.write_line(R"({"cmd": "install", "args": {"dir": "/opt/x"}})");
+  EXPECT_EQ(next_answer(invoke), json({{"ok", nullptr}}));
+  EXPECT_TRUE(fs::exists(record_file())) << "the installer ran";
 }
 
 TEST_F(InvokeTest, QuitEndsItRightAfterItsAnswer) {

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "installer/expected_memory.h"
+
 namespace slm::testing {
 
 namespace {
@@ -119,6 +121,17 @@ class FakeFolder : public WorkFolder {
   FakeSystem& system_;
 };
 
+// An image that cannot be read back.
+class FailingImage : public ExpectedBytes {
+ public:
+  explicit FailingImage(OsError error) : error_(error) {}
+  OsResult<bool> match_next(std::span<const std::uint8_t>) override { return error_; }
+  bool used_up() const override { return false; }
+
+ private:
+  OsError error_;
+};
+
 }  // namespace
 
 std::optional<std::string> FakeSystem::environment_variable(const char* name) {
@@ -164,6 +177,11 @@ OsResult<std::unique_ptr<WorkFolder>> FakeSystem::open_work_folder(
   log("open folder " + text_of(path));
   if (work_folder_error) return *work_folder_error;
   return std::unique_ptr<WorkFolder>(std::make_unique<FakeFolder>(*this));
+}
+
+std::unique_ptr<ExpectedBytes> FakeSystem::expect_image(std::span<const std::uint8_t> image) {
+  if (image_read_error) return std::make_unique<FailingImage>(*image_read_error);
+  return std::make_unique<ExpectedMemory>(image);
 }
 
 void FakeSystem::open_with_desktop(const std::filesystem::path& path) {

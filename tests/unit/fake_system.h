@@ -38,6 +38,7 @@ class FakeSystem : public System {
   std::optional<OsError> create_error;
   std::deque<WriteStep> write_steps;                       // then every write takes all it is given
   std::function<void(std::vector<std::uint8_t>&)> tamper;  // runs between write and read
+  std::optional<OsError> image_read_error;
   std::optional<OsError> start_error;
   std::optional<OsError> wait_error;
   std::uint32_t exit_code = 0;
@@ -63,6 +64,7 @@ class FakeSystem : public System {
   std::filesystem::path temp_dir() override;
   OsResult<std::unique_ptr<WorkFolder>> open_work_folder(
       const std::filesystem::path& path) override;
+  std::unique_ptr<ExpectedBytes> expect_image(std::span<const std::uint8_t> image) override;
   void open_with_desktop(const std::filesystem::path& path) override;
 
   void log(std::string event) {

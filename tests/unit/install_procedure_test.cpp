@@ -100,6 +100,8 @@ TEST_F(InstallProcedure, ReportsEachStepWithItsPrefix) {
        "temp dir: " + fake_description(183), false},
       {"open for writing", [](FakeSystem& s) { s.create_error = OsError{32}; },
        "write payload: " + fake_description(32), false},
+      {"reading the image back", [](FakeSystem& s) { s.image_read_error = OsError{30}; },
+       "run installer: " + fake_description(30), true},
       {"start", [](FakeSystem& s) { s.start_error = OsError{193}; },
        "run installer: " + fake_description(193), true},
       {"wait", [](FakeSystem& s) { s.wait_error = OsError{6}; },

@@ -1,0 +1,33 @@
+#include "os/win32/system_calls.h"
+
+namespace slm::win32 {
+
+namespace {
+
+// WIN32_MEMORY_RANGE_ENTRY, which the headers declare for Windows 8 and later
+// only, as PrefetchVirtualMemory takes it.
+struct MemoryRange {
+  void* address;
+  SIZE_T size;
+};
+using PrefetchFunction = BOOL(WINAPI*)(HANDLE, ULONG_PTR, MemoryRange*, ULONG);
+
+// Windows 8 and later have PrefetchVirtualMemory; older ones do not.
+PrefetchFunction prefetch_function() {
+  static const PrefetchFunction function = [] {
+    FARPROC found = GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "PrefetchVirtualMemory");
+    return reinterpret_cast<PrefetchFunction>(reinterpret_cast<void*>(found));
+  }();
+  return function;
+}
+
+}  // namespace
+
+void prefetch_memory(std::span<const std::uint8_t> bytes) {
+  const PrefetchFunction prefetch = prefetch_function();
+  if (prefetch == nullptr || bytes.empty()) return;
+  MemoryRange range{const_cast<std::uint8_t*>(bytes.data()), bytes.size()};
+  prefetch(GetCurrentProcess(), 1, &range, 0);  // only a hint: a failure changes nothing
+}
+
+}  // namespace slm::win32
