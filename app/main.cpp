@@ -23,15 +23,22 @@ std::optional<slm::shell::ServedFile> serve(std::string_view request_path) {
                                 std::string(asset->content_type)};
 }
 
+// The back end and what it reaches. A job of `install` or `pick_dir` may still
+// run when the window has gone and the process ends (the inner installer is
+// not stopped), so this is made once and never destroyed: no job can outlive it.
+struct Program {
+  ShellExit exit;
+  slm::Backend backend{slm::make_face_folder_dialog(), exit};
+};
+
 }  // namespace
 
 int main() {
-  ShellExit exit;
-  const slm::Backend backend(slm::make_face_folder_dialog(), exit);
+  static const Program* const program = new Program;
 
   slm::shell::Application app;
-  app.on_call = [&backend](const std::string& command, const nlohmann::json& args,
-                           slm::shell::Responder respond) { backend.handle(command, args, respond); };
+  app.on_call = [](const std::string& command, const nlohmann::json& args,
+                   slm::shell::Responder respond) { program->backend.handle(command, args, respond); };
   app.serve_file = serve;
   return slm::shell::run(std::move(app));
 }

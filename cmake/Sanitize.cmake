@@ -1,12 +1,10 @@
-# SLM_SANITIZE builds the Brotli decoder and its tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer (the `sanitize` preset); any finding aborts the test.
-option(SLM_SANITIZE "Build the Brotli decoder and its tests with ASan and UBSan" OFF)
+# SLM_SANITIZE builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer (the `sanitize` preset): the decoder's tests, and
+# the Linux program whose ending while a job runs the end-to-end tests check.
+# Any finding aborts.
+option(SLM_SANITIZE "Build with ASan and UBSan" OFF)
 
-function(slm_sanitize target)
-  if(SLM_SANITIZE)
-    set(flags -fsanitize=address,undefined -fno-sanitize-recover=all)
-    target_compile_options(${target} PRIVATE ${flags} -fno-omit-frame-pointer)
-    # Public, so that whatever links the instrumented code links the runtimes.
-    target_link_options(${target} PUBLIC ${flags})
-  endif()
-endfunction()
+if(SLM_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

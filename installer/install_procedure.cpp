@@ -103,7 +103,7 @@ std::optional<std::string> run_install(System& system, std::span<const std::uint
       return failure_text(kWritePayloadPrefix, *failed, system);
   }  // closed here; a failure to close is not reported
 
-  if (dir.find('\0') != std::string::npos)
+  if (contains_nul(dir))
     return failure_text(kRunInstallerPrefix, Failure(kNulInArgumentText), system);
   const std::array<std::string, 2> args = {"/S", "/D=" + dir};
 

@@ -13,7 +13,7 @@ std::string launch_path(System& system, std::string_view dir) {
 }
 
 void launch_and_exit(System& system, ExitRequester& exit, std::string_view dir) {
-  system.open_with_desktop(path_from_utf8(launch_path(system, dir)));
+  if (!contains_nul(dir)) system.open_with_desktop(path_from_utf8(launch_path(system, dir)));
   exit.request_exit();
 }
 

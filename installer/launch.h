@@ -13,8 +13,8 @@ namespace slm {
 // the first candidate all the same.
 std::string launch_path(System& system, std::string_view dir);
 
-// Hands the product to the desktop (a failure is dropped), then asks the
-// program to exit.
+// Hands the product to the desktop (a failure is dropped; a `dir` with a NUL
+// names nothing and starts nothing), then asks the program to exit.
 void launch_and_exit(System& system, ExitRequester& exit, std::string_view dir);
 
 }  // namespace slm

@@ -22,7 +22,8 @@ std::string program_files_dir(System& system);
 std::string default_dir(System& system);
 
 // The first uninstall entry, of the machine's 64-bit view, its 32-bit view and
-// the user's, whose cleaned install location names an existing folder.
+// the user's, whose cleaned install location names an existing folder (a
+// location with a NUL names none).
 std::optional<Existing> existing_install(System& system);
 
 }  // namespace slm

@@ -128,6 +128,10 @@ std::optional<std::string_view> last_name(PathStyle style, std::string_view path
   return name;
 }
 
+bool contains_nul(std::string_view path) {
+  return path.find('\0') != std::string_view::npos;
+}
+
 bool equals_ascii_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)

@@ -33,6 +33,10 @@ std::optional<std::string_view> parent_path(PathStyle style, std::string_view pa
 // the empty text or a path ending in "..".
 std::optional<std::string_view> last_name(PathStyle style, std::string_view path);
 
+// Whether `path` holds a NUL. The system reads a path only up to its first NUL,
+// so such a text would name another entry than it says: it names none.
+bool contains_nul(std::string_view path);
+
 // Equal with ASCII letters compared without regard to case.
 bool equals_ascii_ignoring_case(std::string_view a, std::string_view b);
 

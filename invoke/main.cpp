@@ -7,7 +7,8 @@
 // answered when their job ends, so quick calls made meanwhile are answered
 // first. At the end of input it waits for the answers still due and exits 0;
 // an exit request (`quit`, `launch_and_exit`) ends it with status 0 right
-// after that call's answer is written.
+// after that call's answer is written. A line beyond the bridge's limits of
+// size and nesting is answered with an error, unread.
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "app/backend.h"
 #include "invoke/base64.h"
 #include "os/host.h"
+#include "shell/message_limits.h"
 
 namespace {
 
@@ -94,6 +96,9 @@ void handle_command(const slm::Backend& backend, AnswerWriter& writer, const jso
 }
 
 void handle_line(const slm::Backend& backend, AnswerWriter& writer, const std::string& line) {
+  // The window's bridge takes no more than this either.
+  if (!slm::shell::within_message_limits(line))
+    return writer.write({{"err", "request is too large or nested too deeply"}}, {});
   const json request = json::parse(line, nullptr, false);
   if (request.is_discarded()) return writer.write({{"err", "request is not valid JSON"}}, {});
   if (!request.is_object()) return writer.write({{"err", "request is not a JSON object"}}, {});

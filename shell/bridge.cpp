@@ -1,5 +1,9 @@
 #include "shell/bridge.h"
 
+#include <cstdint>
+
+#include "shell/message_limits.h"
+
 namespace slm::shell {
 
 namespace {
@@ -70,22 +74,27 @@ std::string bridge_script(std::string_view key, Transport transport) {
 }
 
 std::optional<BridgeMessage> read_bridge_message(std::string_view text, std::string_view key) {
+  if (!within_message_limits(text)) return std::nullopt;
   nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
   if (!message.is_object()) return std::nullopt;
   auto sent_key = message.find("key");
   if (sent_key == message.end() || !sent_key->is_string() || *sent_key != key) return std::nullopt;
 
   BridgeMessage result;
-  if (message.value("drag", false) == true) {
+  if (auto drag = message.find("drag"); drag != message.end()) {
+    if (*drag != true) return std::nullopt;
     result.kind = BridgeMessage::Kind::drag;
     return result;
   }
   auto command = message.find("cmd");
   if (command == message.end() || !command->is_string()) return std::nullopt;
   result.command = command->get<std::string>();
-  if (auto args = message.find("args"); args != message.end()) result.args = *args;
+  if (auto args = message.find("args"); args != message.end()) result.args = std::move(*args);
   if (auto id = message.find("id"); id != message.end()) {
-    if (!id->is_number_integer()) return std::nullopt;
+    // An id the answer could not carry back unchanged is not the protocol's.
+    if (!id->is_number_integer() ||
+        (id->is_number_unsigned() && id->get<std::uint64_t>() > INT64_MAX))
+      return std::nullopt;
     result.id = id->get<std::int64_t>();
   }
   return result;

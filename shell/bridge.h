@@ -38,9 +38,11 @@ struct BridgeMessage {
   std::int64_t id = 0;
 };
 
-// Reads a posted message. Nothing comes back for a message that is not a JSON
-// object of the protocol or that does not carry exactly this run's key: such a
-// message is dropped without an answer.
+// Reads a posted message. Nothing comes back for a message beyond the limits of
+// shell/message_limits.h (checked before it is parsed), one that is not a JSON
+// object of the protocol in every key it has, or one that does not carry
+// exactly this run's key: such a message is dropped without an answer. Throws
+// nothing but std::bad_alloc.
 std::optional<BridgeMessage> read_bridge_message(std::string_view text, std::string_view key);
 
 // Whether `page_uri` belongs to the shell's own origin, e.g. "slm://host".

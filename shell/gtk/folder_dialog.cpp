@@ -45,7 +45,9 @@ gboolean open_dialog(gpointer data) {
 std::optional<std::string> choose_folder(const std::string& start_folder) {
   FolderRequest request{start_folder, {}};
   auto answer = request.answer.get_future();
-  g_main_context_invoke(nullptr, open_dialog, &request);
+  // Only the run loop opens it, on the window thread; after the loop has ended
+  // it never opens and the job waits until the process ends.
+  g_idle_add_full(G_PRIORITY_DEFAULT, open_dialog, &request, nullptr);
   return answer.get();
 }
 

@@ -111,7 +111,11 @@ void free_answer(gpointer data) {
   delete answer;
 }
 
-// Takes the reply along; the first call answers, on the window thread.
+// Takes the reply along; the first call answers, on the window thread. The
+// answer goes as an idle source of the default context, which only the run
+// loop dispatches: once the loop has ended (the window closed while a job ran)
+// it is dropped. g_main_context_invoke would instead call WebKit right on the
+// job's thread whenever no loop owns the context.
 Responder responder_for(WebKitScriptMessageReply* reply, JSCContext* context, std::int64_t id) {
   webkit_script_message_reply_ref(reply);
   g_object_ref(context);
@@ -119,7 +123,7 @@ Responder responder_for(WebKitScriptMessageReply* reply, JSCContext* context, st
   return [reply, context, id, once](CallAnswer answer) {
     if (once->exchange(true)) return;
     auto* pending = new PendingAnswer{reply, context, answer_text(id, answer)};
-    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, deliver_answer, pending, free_answer);
+    g_idle_add_full(G_PRIORITY_DEFAULT, deliver_answer, pending, free_answer);
   };
 }
 

@@ -2,12 +2,15 @@
 // SLM_FAKE_RECORD, sleeps SLM_FAKE_SLEEP_MS milliseconds when set, and exits
 // with the decimal code in SLM_FAKE_EXIT (0 when unset): any 32-bit value,
 // written signed or unsigned. A POSIX exit status keeps only the low 8 bits.
-// SLM_FAKE_RAISE ends it by raising that signal number instead.
+// SLM_FAKE_RAISE ends it by raising that signal number instead. After the
+// sleep it creates the file named by SLM_FAKE_DONE, so that a test can tell
+// when it ends even though the program that started it has gone.
 #include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -49,6 +52,7 @@ int main(int argc, char** argv) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(*ms));
   }
+  if (const char* done = std::getenv("SLM_FAKE_DONE")) std::ofstream(done) << "ended\n";
   if (const char* signal_text = std::getenv("SLM_FAKE_RAISE")) {
     std::optional<int> signal_number = parse<int>(signal_text);
     if (signal_number) std::raise(*signal_number);

@@ -195,6 +195,35 @@ TEST_F(InvokeTest, QuitEndsItRightAfterItsAnswer) {
   EXPECT_EQ(invoke.read_line(200ms), std::nullopt) << "nothing is answered after quit";
 }
 
+TEST_F(InvokeTest, AnswersAnErrorForALineBeyondTheLimitsAndGoesOn) {
+  const json limits_error = {{"err", "request is too large or nested too deeply"}};
+  testing::ChildProcess invoke(SLM_INVOKE_FAKE, env_);
+  const std::size_t depth = 100000;  // 200 kB of text
+  invoke.write_line(R"({"cmd": "app_version", "args": )" + std::string(depth, '[') +
+                    std::string(depth, ']') + "}");
+  EXPECT_EQ(next_answer(invoke), limits_error);
+  invoke.write_line(R"({"cmd": "app_version", "args": ")" + std::string(1 << 20, 'x') + "\"}");
+  EXPECT_EQ(next_answer(invoke), limits_error);
+  invoke.write_line(R"({"cmd": "app_version", "id": 1})");
+  EXPECT_EQ(next_answer(invoke), json({{"id", 1}, {"ok", "0.18.0"}}));
+  invoke.close_input();
+  EXPECT_EQ(invoke.wait(kAnswerTimeout), 0);
+}
+
+TEST_F(InvokeTest, LaunchAndExitStartsNothingForAFolderWithANul) {
+  // The text before the NUL names a program; started, it would leave a mark.
+  const fs::path program = base_ / "program";
+  std::ofstream(program) << "#!/bin/sh\ntouch '" << (base_ / "ran").string() << "'\n";
+  fs::permissions(program, fs::perms::owner_all);
+  testing::ChildProcess invoke(SLM_INVOKE_FAKE, env_);
+  const std::string dir = program.string() + std::string(1, '\0') + "x";
+  invoke.write_line(json({{"cmd", "launch_and_exit"}, {"args", {{"dir", dir}}}}).dump());
+  EXPECT_EQ(next_answer(invoke), json({{"ok", nullptr}}));
+  EXPECT_EQ(invoke.wait(kAnswerTimeout), 0);
+  std::this_thread::sleep_for(1s);
+  EXPECT_FALSE(fs::exists(base_ / "ran"));
+}
+
 TEST_F(InvokeTest, InstallsTheDemoProductAndLaunchesIt) {
   const fs::path dir = base_ / "programs" / "salt marsh";
   testing::ChildProcess invoke(SLM_INVOKE, env_);

@@ -34,7 +34,7 @@ struct MessageCase {
 
 class ReadBridgeMessage : public testing::TestWithParam<MessageCase> {};
 
-TEST_P(ReadBridgeMessage, AcceptsOnlyThisRunsKey) {
+TEST_P(ReadBridgeMessage, TakesOnlyMessagesOfTheProtocolWithThisRunsKey) {
   const MessageCase& c = GetParam();
   auto message = read_bridge_message(c.text, kKey);
   ASSERT_EQ(message.has_value(), c.accepted);
@@ -48,6 +48,29 @@ TEST_P(ReadBridgeMessage, AcceptsOnlyThisRunsKey) {
 const std::string key_field = std::string("\"key\":\"") + kKey + "\"";
 using Kind = BridgeMessage::Kind;
 
+std::string call_with_args(const std::string& args) {
+  return "{" + key_field + R"(,"cmd":"quit","args":)" + args + "}";
+}
+
+// `depth` arrays, each inside the one before.
+std::string nested_arrays(std::size_t depth) {
+  return std::string(depth, '[') + std::string(depth, ']');
+}
+
+// A call whose whole text is exactly `size` bytes long.
+std::string call_of_size(std::size_t size) {
+  const std::size_t frame = call_with_args("\"\"").size();
+  return call_with_args("\"" + std::string(size - frame, 'x') + "\"");
+}
+
+MessageCase accepted_args(const char* name, std::string text, nlohmann::json args) {
+  return {name, std::move(text), true, Kind::call, "quit", std::move(args), 0};
+}
+
+MessageCase dropped(const char* name, std::string text) {
+  return {name, std::move(text), false, Kind::call, "", nullptr, 0};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Messages, ReadBridgeMessage,
     testing::Values(
@@ -55,24 +78,38 @@ INSTANTIATE_TEST_SUITE_P(
                     true, Kind::call, "install", {{"dir", "C:\\x"}}, 7},
         MessageCase{"no_args", "{" + key_field + R"(,"cmd":"quit"})", true, Kind::call, "quit",
                     nullptr, 0},
-        MessageCase{"args_not_object", "{" + key_field + R"(,"cmd":"quit","args":5})", true,
-                    Kind::call, "quit", 5, 0},
+        accepted_args("args_not_object", call_with_args("5"), 5),
+        accepted_args("args_array", call_with_args(R"([{"dir":1}])"),
+                      nlohmann::json::array({{{"dir", 1}}})),
         MessageCase{"drag", "{" + key_field + R"(,"drag":true})", true, Kind::drag, "", nullptr,
                     0},
-        MessageCase{"no_key", R"({"cmd":"quit"})", false, Kind::call, "", nullptr, 0},
-        MessageCase{"wrong_key", R"({"key":"00ff10a0b1c2d3e4f5061728394a5b6d","cmd":"quit"})",
-                    false, Kind::call, "", nullptr, 0},
-        MessageCase{"key_prefix", R"({"key":"00ff10a0","cmd":"quit"})", false, Kind::call, "",
-                    nullptr, 0},
-        MessageCase{"key_not_string", R"({"key":1,"cmd":"quit"})", false, Kind::call, "", nullptr,
-                    0},
-        MessageCase{"no_command", "{" + key_field + "}", false, Kind::call, "", nullptr, 0},
-        MessageCase{"command_not_string", "{" + key_field + R"(,"cmd":3})", false, Kind::call, "",
-                    nullptr, 0},
-        MessageCase{"id_not_integer", "{" + key_field + R"(,"cmd":"quit","id":"1"})", false,
-                    Kind::call, "", nullptr, 0},
-        MessageCase{"not_json", "{" + key_field, false, Kind::call, "", nullptr, 0},
-        MessageCase{"not_object", "[\"quit\"]", false, Kind::call, "", nullptr, 0}),
+        dropped("drag_string", "{" + key_field + R"(,"drag":"true"})"),
+        dropped("drag_object", "{" + key_field + R"(,"drag":{"a":1}})"),
+        dropped("drag_false", "{" + key_field + R"(,"drag":false,"cmd":"quit"})"),
+        dropped("no_key", R"({"cmd":"quit"})"),
+        dropped("wrong_key", R"({"key":"00ff10a0b1c2d3e4f5061728394a5b6d","cmd":"quit"})"),
+        dropped("key_prefix", R"({"key":"00ff10a0","cmd":"quit"})"),
+        dropped("key_not_string", R"({"key":1,"cmd":"quit"})"),
+        dropped("no_command", "{" + key_field + "}"),
+        dropped("command_not_string", "{" + key_field + R"(,"cmd":3})"),
+        dropped("id_not_integer", "{" + key_field + R"(,"cmd":"quit","id":"1"})"),
+        dropped("id_fraction", "{" + key_field + R"(,"cmd":"quit","id":1.5})"),
+        dropped("id_beyond_64_bits", "{" + key_field + R"(,"cmd":"quit","id":9223372036854775808})"),
+        dropped("not_json", "{" + key_field),
+        dropped("not_object", "[\"quit\"]"),
+        // Limits: 64 levels (the message itself is the first) and 1 MiB of text.
+        accepted_args("depth_64", call_with_args(nested_arrays(63)),
+                      nlohmann::json::parse(nested_arrays(63))),
+        dropped("depth_65", call_with_args(nested_arrays(64))),
+        dropped("depth_100000", call_with_args(nested_arrays(100000))),
+        accepted_args("brackets_in_strings_do_not_nest",
+                      call_with_args("[\"" + std::string(100, '[') + "\\\"" + std::string(100, '{') +
+                                     "\"]"),
+                      nlohmann::json::array(
+                          {std::string(100, '[') + "\"" + std::string(100, '{')})),
+        accepted_args("size_1_MiB", call_of_size(1 << 20),
+                      std::string((1 << 20) - call_with_args("\"\"").size(), 'x')),
+        dropped("size_beyond_1_MiB", call_of_size((1 << 20) + 1))),
     [](const auto& info) { return info.param.name; });
 
 TEST(Origin, MatchesOnlyTheShellsOwnOrigin) {

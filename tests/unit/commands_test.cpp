@@ -121,6 +121,7 @@ TEST_F(ExistingInstall, SkipsRowsWithoutAUsableLocation) {
         Case{"location is a DWORD", {{"InstallLocation", {kRegDword, {1, 0, 0, 0}}}}},
         Case{"only quotes and spaces", {{"InstallLocation", sz(" \" \"  ")}}},
         Case{"a file, not a folder", {{"InstallLocation", sz("C:\\file")}}},
+        Case{"a NUL inside", {{"InstallLocation", sz(std::string_view("C:\\x\0\\gone", 10))}}},
         Case{"not expanded", {{"InstallLocation", sz("%SystemDrive%\\x", kRegExpandSz)}}}}) {
     system_.registry.clear();
     entry(RegistryRoot::local_machine, kRow1, c.values);
@@ -247,6 +248,15 @@ TEST_P(LaunchAndExit, HandsTheFirstExistingCandidateToTheDesktopThenExits) {
   launch_and_exit(system, exit, GetParam().dir);
   EXPECT_EQ(system.desktop_opened, std::vector<std::string>{GetParam().launched})
       << GetParam().what;
+  EXPECT_EQ(exit.requests, 1);
+}
+
+TEST(LaunchAndExit, StartsNothingForAFolderWithANulButStillExits) {
+  FakeSystem system;
+  system.files = {"C:\\sm"};  // what the system would start: the text before the NUL
+  FakeExit exit;
+  launch_and_exit(system, exit, std::string_view("C:\\sm\0x", 7));
+  EXPECT_EQ(system.desktop_opened, std::vector<std::string>{});
   EXPECT_EQ(exit.requests, 1);
 }
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 
 #include "app/command_args.h"
 #include "installer/registry_text.h"
@@ -226,24 +228,31 @@ TEST_F(DispatcherTest, QuickCallsAreAnsweredWhileAnInstallRuns) {
   EXPECT_EQ(answer.value, nullptr);
 }
 
-TEST(BlockingPool, RunsBlockingJobsSideBySide) {
-  // Each job waits for the other: with jobs run one after another this would
-  // never end.
-  BlockingPool pool(2);
-  testing::Gate first_running, second_running;
-  std::promise<void> first_done, second_done;
-  pool.submit([&] {
-    first_running.open();
-    second_running.wait();
-    first_done.set_value();
-  });
-  pool.submit([&] {
-    second_running.open();
-    first_running.wait();
-    second_done.set_value();
-  });
-  EXPECT_EQ(first_done.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
-  EXPECT_EQ(second_done.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+TEST(BlockingPool, StartsEveryJobAtOnce) {
+  // Each job waits until all have started: were any held back behind the
+  // others, none would see all five.
+  constexpr int kJobs = 5;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int started = 0;
+  int saw_all = 0;
+  int ended = 0;
+  BlockingPool pool;
+  for (int i = 0; i < kJobs; ++i) {
+    pool.submit([&] {
+      std::unique_lock lock(mutex);
+      ++started;
+      changed.notify_all();
+      if (changed.wait_for(lock, std::chrono::seconds(10), [&] { return started == kJobs; }))
+        ++saw_all;
+      ++ended;
+      changed.notify_all();
+    });
+  }
+  // Every job ends within its ten seconds of waiting, so this wait ends too.
+  std::unique_lock lock(mutex);
+  changed.wait(lock, [&] { return ended == kJobs; });
+  EXPECT_EQ(saw_all, kJobs);
 }
 
 }  // namespace

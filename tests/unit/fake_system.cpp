@@ -13,6 +13,12 @@ std::string text_of(const std::filesystem::path& path) {
   return std::string(u8.begin(), u8.end());
 }
 
+// Like the systems' own calls, the queries read a path only up to its first NUL.
+std::string up_to_nul(const std::filesystem::path& path) {
+  std::string text = text_of(path);
+  return text.substr(0, text.find('\0'));
+}
+
 class FakeKey : public RegistryKey {
  public:
   FakeKey(FakeSystem& system, const std::map<std::string, RegistryValue>& values)
@@ -141,12 +147,12 @@ std::optional<std::string> FakeSystem::environment_variable(const char* name) {
 }
 
 bool FakeSystem::exists(const std::filesystem::path& path) {
-  const std::string text = text_of(path);
+  const std::string text = up_to_nul(path);
   return folders.contains(text) || files.contains(text);
 }
 
 bool FakeSystem::is_directory(const std::filesystem::path& path) {
-  return folders.contains(text_of(path));
+  return folders.contains(up_to_nul(path));
 }
 
 std::unique_ptr<RegistryKey> FakeSystem::open_registry_key(RegistryRoot root,

@@ -384,6 +384,11 @@ TEST_F(ShellTest, DispatchesOnlyMessagesWithThisRunsKeyFromItsOwnOrigin) {
        R"({"key":"@","cmd":"install","id":5})",
        R"({"id":5,"err":"Command install not allowed by ACL"})"},
       {"a press on the drag region", kPage, R"({"key":"@","drag":true})", ""},
+      {"a drag that is no boolean", kPage, R"({"key":"@","drag":"yes"})", ""},
+      {"nested too deeply", kPage,
+       R"({"key":"@","cmd":"app_version","id":6,"args":)" + std::string(100000, '[') +
+           std::string(100000, ']') + "}",
+       ""},
   };
   ASSERT_EQ(run_shell({.on_load =
                            [&](PageSide& page) {

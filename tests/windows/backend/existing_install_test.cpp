@@ -78,6 +78,7 @@ TEST_F(ExistingInstallTest, LocationIsDecodedAndCleaned) {
       {"trailing backslash stays", REG_SZ, folder + L"\\" + nul, utf8(folder) + "\\"},
       {"without its NUL", REG_SZ, folder, utf8(folder)},
       {"several NULs", REG_SZ, folder + nul + nul + nul, utf8(folder)},
+      {"a NUL inside: names nothing", REG_SZ, folder + nul + L"gone" + nul, std::nullopt},
       {"REG_EXPAND_SZ is not expanded", REG_EXPAND_SZ, L"%SLM_TEST_FOLDER%" + nul, std::nullopt},
       {"REG_MULTI_SZ of one string", REG_MULTI_SZ, folder + nul + nul, utf8(folder)},
       {"REG_MULTI_SZ of two strings", REG_MULTI_SZ, folder + nul + folder + nul + nul,

@@ -82,6 +82,27 @@ TEST(ProgramTest, FakeInstallersCrashCodeReachesThePage) {
   EXPECT_EQ(answer(run.lines[0]), json({{"err", "installer exit code -1073741819"}}));
 }
 
+// The process ends while the install job still waits for the inner installer,
+// which runs on to its end: a separate process that nothing stops.
+TEST(ProgramTest, QuitWhileAnInstallRunsEndsTheProcessAndTheInstallerRunsOn) {
+  ScratchFolder scratch;
+  ScopedVariable tmp{L"TMP", scratch.path().native()};
+  ScopedVariable sleep{L"SLM_FAKE_SLEEP_MS", L"3000"};
+  const std::filesystem::path record = scratch.path() / L"record.txt";
+  const std::filesystem::path done = scratch.path() / L"done";
+  ScopedVariable record_file{L"SLM_FAKE_RECORD", record.native()};
+  ScopedVariable done_file{L"SLM_FAKE_DONE", done.native()};
+  ProgramRun run = run_program(
+      build_file(SLM_INVOKE_FAKE), requests({{{"cmd", "install"}, {"args", {{"dir", "C:\\x"}}}}}),
+      [&] { EXPECT_TRUE(wait_for_file(record, std::chrono::seconds(30))); },
+      requests({{{"cmd", "quit"}}}));
+  // Only quit is answered: the process ended before the install job did.
+  ASSERT_EQ(run.lines.size(), 1u);
+  EXPECT_EQ(answer(run.lines[0]), json({{"ok", nullptr}}));
+  EXPECT_EQ(run.exit_code, 0u);
+  EXPECT_TRUE(wait_for_file(done, std::chrono::seconds(30)));
+}
+
 // The whole update path: the real NSIS installer, built from the demo script
 // for 64-bit, installs into a folder with spaces and records itself; the next
 // start finds that installation.

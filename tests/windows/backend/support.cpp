@@ -127,6 +127,12 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 ProgramRun run_program(const fs::path& program, std::string_view input,
                        std::chrono::milliseconds timeout) {
+  return run_program(program, input, {}, {}, timeout);
+}
+
+ProgramRun run_program(const fs::path& program, std::string_view input,
+                       const std::function<void()>& between, std::string_view then,
+                       std::chrono::milliseconds timeout) {
   SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
   HANDLE input_read, input_write, output_read, output_write;
   CreatePipe(&input_read, &input_write, &inheritable, 0);
@@ -157,6 +163,8 @@ ProgramRun run_program(const fs::path& program, std::string_view input,
   // Small inputs fit the pipe: written whole before the output is read.
   DWORD written = 0;
   WriteFile(input_write, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
+  if (between) between();
+  WriteFile(input_write, then.data(), static_cast<DWORD>(then.size()), &written, nullptr);
   CloseHandle(input_write);
   std::string output;
   char buffer[4096];

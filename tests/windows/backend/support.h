@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,6 +68,11 @@ struct ProgramRun {
 // Runs `program` with this process's environment, `input` on its standard
 // input (closed after it) and its standard output read to the end.
 ProgramRun run_program(const std::filesystem::path& program, std::string_view input,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(60));
+// The same with the input in two parts: `then` is written once `between` has
+// returned.
+ProgramRun run_program(const std::filesystem::path& program, std::string_view input,
+                       const std::function<void()>& between, std::string_view then,
                        std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 // Whether this process runs under Wine.
