@@ -3,16 +3,21 @@
 # message box that tells the person why it cannot go on; once that is
 # dismissed with Enter it fails fast, its message on standard error.
 #
-# Usage: program_window_test.sh PROBE PROGRAM [STAND_IN_RUNTIME]
+# Usage: program_window_test.sh PROBE PROGRAM [REFUSING WEB_VIEW INDEX_HTML]
 #   (needs an X display: with-display; SLM_WINE names Wine's loader)
-#   Without STAND_IN_RUNTIME: the window, the missing runtime and a profile
-#   folder that cannot be created. With it (a DLL standing in for the web view
-#   runtime's client library): where the program looks for the runtime and what
-#   it hands on, each case in a registry and a C: drive put back afterwards.
+#   With PROBE and PROGRAM: the window, the missing runtime and a profile
+#   folder that cannot be created. With the two builds of the stand-in client
+#   library of the web view runtime (one refuses to make an environment, one
+#   hands out the stand-in web view) and the page the program embeds: where the
+#   program looks for the runtime, what it hands on, and its whole start-up
+#   through the stand-in web view; each case in a registry and a C: drive put
+#   back afterwards.
 set -uo pipefail
 probe=$1
 program=$2
-stand_in=${3:-}
+refusing=${3:-}
+web_view=${4:-}
+index_html=${5:-}
 wine=${SLM_WINE:-wine}
 prefix=${WINEPREFIX:-$HOME/.wine}
 work=$(mktemp -d)
@@ -60,9 +65,10 @@ press_enter_on_message_box() {
 }
 
 # Starts the program under the probe (with the variables given as NAME=VALUE
-# in Wine's environment), presses Enter on the message box it shows and waits
-# until it fails fast, where the probe holds it until finish_probed.
-run_to_fail_fast() {
+# in Wine's environment), presses Enter on the message box it shows, if any,
+# and waits until it fails fast, where the probe holds it until finish_probed,
+# or ends.
+run_probed() {
   rm -f "$work"/report "$work"/stderr "$work"/resume
   env "$@" "$wine" "$probe" "Z:$work/report" "Z:$work/stderr" "Z:$work/resume" \
     "${screen_width}x${screen_height}" "Z:$program" \
@@ -103,7 +109,7 @@ check_fatal_end() {  # check_fatal_end WHAT
 
 window_cases() {
   echo "# started without a WebView2 Runtime"
-  run_to_fail_fast
+  run_probed
   local width height left top
   width=$(window_value Width) height=$(window_value Height)
   left=$(window_value "Absolute upper-left X") top=$(window_value "Absolute upper-left Y")
@@ -124,7 +130,7 @@ window_cases() {
   local profile="$prefix/drive_c/users/$(id -un)/AppData/Local/app.saltmarsh.setup"
   rm -rf "$profile"
   echo "a file where the folder belongs" >"$profile"
-  run_to_fail_fast
+  run_probed
   finish_probed
   rm -f "$profile"
   echo "# standard error: $(error_text)"
@@ -147,15 +153,17 @@ registry() { "$wine" reg "$@" </dev/null >>"$work/reg.log" 2>&1; }
 # register KEYS KIND NAME VALUE [/reg:32]: KIND is Clients or ClientState.
 register() { registry add "$1\\$2\\$runtime_id" /v "$3" /t REG_SZ /d "$4" /f "${@:5}"; }
 
-# lay_out FOLDER VERSION: the stand-in as the client library of that version.
+x64_folder() { echo "$(unix_path "$1")/$2/EBWebView/x64"; }
+
+# lay_out FOLDER VERSION [LIBRARY]: a stand-in, the refusing one unless
+# LIBRARY is given, as the client library of that version.
 lay_out() {
-  local x64
-  x64="$(unix_path "$1")/$2/EBWebView/x64"
-  mkdir -p "$x64" && cp "$stand_in" "$x64/EmbeddedBrowserWebView.dll"
+  mkdir -p "$(x64_folder "$1" "$2")" &&
+    cp "${3:-$refusing}" "$(x64_folder "$1" "$2")/EmbeddedBrowserWebView.dll"
 }
 
 # What the stand-in recorded in FOLDER\VERSION, or nothing.
-calls() { cat "$(unix_path "$1")/$2/EBWebView/x64/calls.txt" 2>/dev/null; }
+calls() { cat "$(x64_folder "$1" "$2")/calls.txt" 2>/dev/null; }
 all_calls() {
   find "$(unix_path "$machine_folder")" "$(unix_path "$user_folder")" -name calls.txt \
     -exec cat {} + 2>/dev/null
@@ -174,7 +182,7 @@ profile_folder="C:\\users\\$(id -un)\\AppData\\Local\\app.saltmarsh.setup"
 expected_calls=$(printf 'loaded\ncall 1 0 no-options handler\nfolder %s' "$profile_folder")
 
 loaded_case() {  # loaded_case WHAT FOLDER VERSION [NAME=VALUE...]
-  run_to_fail_fast "${@:4}"
+  run_probed "${@:4}"
   finish_probed
   echo "# $1: $(head -c 300 "$work/stderr")"
   echo "# $1: $(all_calls | tr '\n' '|')"
@@ -187,7 +195,7 @@ loaded_case() {  # loaded_case WHAT FOLDER VERSION [NAME=VALUE...]
 }
 
 missing_case() {  # missing_case WHAT
-  run_to_fail_fast
+  run_probed
   finish_probed
   check "$1: no library is loaded" [ -z "$(all_calls)" ]
   check "$1: the person is told the runtime is missing" starts_with "$(box_text)" "$missing_runtime"
@@ -195,9 +203,37 @@ missing_case() {  # missing_case WHAT
   forget_runtimes
 }
 
+start_up_case() {
+  local current=120.0.2210.91
+  echo "# the whole start-up through the stand-in web view"
+  lay_out "$machine_folder" $current "$web_view"
+  register $machine_keys ClientState EBWebView "C:\\$machine_folder\\$current" /reg:32
+  run_probed
+  finish_probed
+  local record
+  record=$(calls "$machine_folder" $current)
+  echo "# start-up: $(tr '\n' '|' <<<"$record")"
+  has() { grep -qxE "$1" <<<"$record"; }
+  check "start-up: the window is shown, with its title" has 'window visible salt marsh setup'
+  check "start-up: the bridge script is added before the first navigation, which waits for it" \
+    has 'steps environment controller script navigate'
+  check "start-up: the page opened is the bundle's index.html at the program's origin" \
+    has 'navigate http://saltmarsh\.localhost/index\.html'
+  check "start-up: /index.html is answered from the bundle as HTML" \
+    has 'served 200 Content-Type: text/html.*'
+  check "start-up: the body served is the page's own bytes" \
+    cmp -s "$(x64_folder "$machine_folder" $current)/served-index.html" "$index_html"
+  check "start-up: a bridge call is answered by the program's dispatcher" \
+    has 'answer \{"id":1,"ok":"[0-9]+(\.[0-9]+)*"\}'
+  check "start-up: quit through the bridge ends the program with status 0, without a box" \
+    [ "$(cat "$work/report")" = "exit 0x00000000" ]
+  forget_runtimes
+}
+
 runtime_cases() {
   local current=120.0.2210.91 older=119.0.2151.58
   forget_runtimes
+  start_up_case
 
   echo "# registered per machine under ClientState only"
   lay_out "$machine_folder" $current
@@ -251,5 +287,5 @@ runtime_cases() {
   missing_case "removed"
 }
 
-if [ -n "$stand_in" ]; then runtime_cases; else window_cases; fi
+if [ -n "$refusing" ]; then runtime_cases; else window_cases; fi
 exit $((failures > 0))
