@@ -1,12 +1,17 @@
 #include "shell/win32/fail_fast.h"
 
+#include <atomic>
 #include <cstdio>
 
+#include "app/config.h"
 #include "shell/win32/wide_text.h"
 
 namespace slm::shell {
 
 namespace {
+
+std::atomic<HWND> g_message_owner{nullptr};
+std::atomic<bool> g_failing{false};
 
 // What the compiler intrinsic __fastfail(code) emits; mingw-w64 has no such
 // intrinsic. Windows ends the process at once, bypassing exception handlers.
@@ -28,11 +33,25 @@ std::string system_message(DWORD code) {
   return message;
 }
 
+void tell_the_person(std::string_view message) {
+  std::wstring text = wide_from_utf8(message);
+  std::wstring caption = wide_from_utf8(config::kProductName);
+  MessageBoxW(g_message_owner.load(), text.c_str(), caption.c_str(),
+              MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
 }  // namespace
+
+void set_fatal_message_owner(HWND window) {
+  g_message_owner = window;
+}
 
 void fail_fast(std::string_view message) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
   std::fflush(stderr);
+  // The box runs a message loop of its own, which may dispatch work that
+  // fails too: only the first failure is shown, a later one ends at once.
+  if (!g_failing.exchange(true)) tell_the_person(message);
   fast_fail(FAST_FAIL_FATAL_APP_EXIT);
 }
 
@@ -44,7 +63,12 @@ std::string describe_hresult(HRESULT result) {
 }
 
 std::string describe_last_error() {
-  return describe_hresult(HRESULT_FROM_WIN32(GetLastError()));
+  return describe_hresult(last_error_result());
+}
+
+HRESULT last_error_result() {
+  DWORD error = GetLastError();
+  return error == ERROR_SUCCESS ? E_FAIL : HRESULT_FROM_WIN32(error);
 }
 
 void check_setup(HRESULT result, std::string_view step) {

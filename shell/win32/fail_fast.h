@@ -1,6 +1,8 @@
 #pragma once
-// Fatal failures: the message goes to standard error, then the process ends at
-// once through the system's fail-fast service, without clean-up.
+// Fatal failures: the message goes to standard error, which nobody sees of a
+// program without a console, and to the person in a message box; once that is
+// dismissed the process ends at once through the system's fail-fast service,
+// without clean-up.
 
 #include <windows.h>
 
@@ -11,9 +13,17 @@ namespace slm::shell {
 
 [[noreturn]] void fail_fast(std::string_view message);
 
+// The window that owns the message box of a fatal failure while it exists;
+// null when there is none.
+void set_fatal_message_owner(HWND window);
+
 // "<system message> (0x80070002)".
 std::string describe_hresult(HRESULT result);
 std::string describe_last_error();
+
+// The calling thread's last error as an HRESULT. A failed call that left no
+// error gives E_FAIL: a failure never reads as success.
+HRESULT last_error_result();
 
 // Fails fast with "Failed to setup app: <step>: <description>" unless `result`
 // succeeded: the window or its web view could not be created.

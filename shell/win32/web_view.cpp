@@ -77,8 +77,9 @@ void WebView::start() {
   auto created = EnvironmentCreated::make([this](HRESULT result, ICoreWebView2Environment* env) {
     return environment_created(result, env);
   });
-  check_setup(create_webview_environment(profile, created.Get()),
-              "cannot create the WebView2 environment");
+  HRESULT started = create_webview_environment(profile, created.Get());
+  if (started == kNoWebViewRuntime) fail_fast(kNoWebViewRuntimeMessage);
+  check_setup(started, "cannot create the WebView2 environment");
 }
 
 HRESULT WebView::environment_created(HRESULT result, ICoreWebView2Environment* environment) {

@@ -2,21 +2,39 @@
 // SDK's loader library does. The SDK's static loader is built for the MSVC
 // runtime and does not link with mingw-w64, and a loader DLL beside the
 // program would be one more file that could be planted.
+//
+// The program runs elevated, so nothing a program of the user could have
+// written without elevation may choose the code loaded here: only the
+// per-machine registration counts (never HKEY_CURRENT_USER, nor a runtime in
+// the user's own folders), and the runtime's WEBVIEW2_* variables are removed
+// before it starts.
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "shell/webview_runtime.h"
+#include "shell/win32/fail_fast.h"
 #include "shell/win32/webview_environment.h"
+#include "shell/win32/wide_text.h"
+
+#if !defined(__x86_64__)
+#error "the runtime's client library is taken from its x64 folder: build for x86-64"
+#endif
 
 namespace slm::shell {
 
 namespace {
 
-// Where the runtime's installer registers it: "pv", the installed version, and
-// "location", the folder that holds one subfolder per version.
-constexpr wchar_t kRuntimeKey[] =
-    L"Software\\Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
-constexpr wchar_t kClientLibrary[] = L"EBWebView\\x64\\EmbeddedBrowserWebView.dll";
+// The stable runtime's registration by its updater, per machine, in the 32-bit
+// view of HKLM. ClientState's "EBWebView" is the installed version's folder;
+// Clients holds "pv", the version, and "location", the folder of all versions.
+// The platform's loader reads them in this order.
+constexpr wchar_t kClientStateKey[] =
+    L"SOFTWARE\\Microsoft\\EdgeUpdate\\ClientState\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+constexpr wchar_t kClientsKey[] =
+    L"SOFTWARE\\Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+constexpr wchar_t kClientLibrary[] = L"\\EBWebView\\x64\\EmbeddedBrowserWebView.dll";
 constexpr char kCreateEnvironment[] = "CreateWebViewEnvironmentWithOptionsInternal";
 constexpr int kInstalledRuntime = 0;
 
@@ -24,31 +42,67 @@ using CreateEnvironment =
     HRESULT(STDMETHODCALLTYPE*)(bool, int, PCWSTR, ICoreWebView2EnvironmentOptions*,
                                 ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
 
-std::optional<std::wstring> read_string(HKEY key, const wchar_t* name) {
+std::optional<std::wstring> read_machine_string(const wchar_t* key_path, const wchar_t* name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key_path, 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key) !=
+      ERROR_SUCCESS)
+    return std::nullopt;
+  std::optional<std::wstring> text;
   DWORD size = 0;
-  if (RegGetValueW(key, nullptr, name, RRF_RT_REG_SZ, nullptr, nullptr, &size) != ERROR_SUCCESS)
-    return std::nullopt;
-  std::wstring text(size / sizeof(wchar_t), L'\0');
-  if (RegGetValueW(key, nullptr, name, RRF_RT_REG_SZ, nullptr, text.data(), &size) != ERROR_SUCCESS)
-    return std::nullopt;
-  text.resize(text.find(L'\0'));
+  if (RegGetValueW(key, nullptr, name, RRF_RT_REG_SZ, nullptr, nullptr, &size) == ERROR_SUCCESS) {
+    std::wstring value(size / sizeof(wchar_t), L'\0');
+    // RRF_RT_REG_SZ ends the text with a NUL, so find() cannot miss.
+    if (RegGetValueW(key, nullptr, name, RRF_RT_REG_SZ, nullptr, value.data(), &size) ==
+        ERROR_SUCCESS)
+      text = value.substr(0, value.find(L'\0'));
+  }
+  RegCloseKey(key);
   return text;
 }
 
-// The runtime's client library as registered under `root`: per machine in the
-// 32-bit view of HKLM, per user in HKCU.
-std::optional<std::wstring> registered_client_library(HKEY root) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(root, kRuntimeKey, 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS)
-    return std::nullopt;
-  std::optional<std::wstring> version = read_string(key, L"pv");
-  std::optional<std::wstring> location = read_string(key, L"location");
-  RegCloseKey(key);
-  if (!version || version->empty() || *version == L"0.0.0.0" || !location || location->empty())
-    return std::nullopt;
-  std::wstring library = *location + L"\\" + *version + L"\\" + kClientLibrary;
+// The client library in a version's folder, if that version may be used and
+// the library is there.
+std::optional<std::wstring> client_library(const std::wstring& version_folder,
+                                           std::wstring_view version) {
+  if (!is_usable_runtime_version(utf8_from_wide(version))) return std::nullopt;
+  std::wstring library = version_folder + kClientLibrary;
   if (GetFileAttributesW(library.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
   return library;
+}
+
+std::optional<std::wstring> library_from_client_state() {
+  std::optional<std::wstring> folder = read_machine_string(kClientStateKey, L"EBWebView");
+  if (!folder) return std::nullopt;
+  while (!folder->empty() && folder->back() == L'\\') folder->pop_back();
+  std::wstring_view version(*folder);
+  version.remove_prefix(version.find_last_of(L'\\') + 1);  // npos + 1 is 0: all of it
+  return client_library(*folder, version);
+}
+
+std::optional<std::wstring> library_from_clients() {
+  std::optional<std::wstring> version = read_machine_string(kClientsKey, L"pv");
+  std::optional<std::wstring> location = read_machine_string(kClientsKey, L"location");
+  if (!version || !location || location->empty()) return std::nullopt;
+  return client_library(*location + L"\\" + *version, *version);
+}
+
+// The runtime reads WEBVIEW2_* variables as settings that override the
+// program's own: extra browser arguments (a remote debugging port would open
+// the elevated page to every local program), another browser folder, another
+// profile. Any user can set them without elevation, so they go.
+void remove_runtime_variables() {
+  std::vector<std::wstring> names;
+  if (LPWCH block = GetEnvironmentStringsW()) {
+    // Entries "NAME=VALUE", each ended by a NUL, the block by another; a name
+    // may begin with '=' ("=C:"), so its end is searched from the second unit.
+    for (LPWCH entry = block; *entry != L'\0'; entry += wcslen(entry) + 1) {
+      std::wstring_view text(entry);
+      std::wstring_view name = text.substr(0, text.find(L'=', 1));
+      if (is_runtime_variable(name)) names.emplace_back(name);
+    }
+    FreeEnvironmentStringsW(block);
+  }
+  for (const std::wstring& name : names) SetEnvironmentVariableW(name.c_str(), nullptr);
 }
 
 }  // namespace
@@ -56,17 +110,25 @@ std::optional<std::wstring> registered_client_library(HKEY root) {
 HRESULT create_webview_environment(
     const std::wstring& user_data_folder,
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) {
-  std::optional<std::wstring> library = registered_client_library(HKEY_LOCAL_MACHINE);
-  if (!library) library = registered_client_library(HKEY_CURRENT_USER);
-  if (!library) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+  remove_runtime_variables();  // before the runtime's code is loaded at all
+  std::optional<std::wstring> library = library_from_client_state();
+  if (!library) library = library_from_clients();
+  if (!library) return kNoWebViewRuntime;
 
-  // Its own dependencies lie beside it or in the system folder, never beside us.
+  // Its own dependencies lie beside it or in the system folder, never beside
+  // us. It is never freed: the environment and its views run its code until
+  // the process ends.
   HMODULE module = LoadLibraryExW(library->c_str(), nullptr,
                                   LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (module == nullptr) return HRESULT_FROM_WIN32(GetLastError());
+  if (module == nullptr) return last_error_result();
   auto create = reinterpret_cast<CreateEnvironment>(
       reinterpret_cast<void*>(GetProcAddress(module, kCreateEnvironment)));
-  if (create == nullptr) return HRESULT_FROM_WIN32(GetLastError());
+  if (create == nullptr) return last_error_result();
+
+  // `true` and the installed-runtime type are what the SDK's loader passes for
+  // a runtime it found installed; no other mode of this undocumented entry is
+  // used. No options: their defaults keep extensions off and set no browser
+  // arguments.
   return create(true, kInstalledRuntime, user_data_folder.c_str(), nullptr, done);
 }
 

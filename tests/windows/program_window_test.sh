@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
-# The program under Wine, which has no WebView2 Runtime: it shows its window,
-# sized and centred, then fails fast with a message on standard error. And when
-# its profile folder cannot be created, it fails fast saying so.
-# Usage: program_window_test.sh PROBE PROGRAM   (needs an X display: with-display)
+# The program under Wine, through its fatal path: it shows its window, then a
+# message box that tells the person why it cannot go on; once that is
+# dismissed with Enter it fails fast, its message on standard error.
+#
+# Usage: program_window_test.sh PROBE PROGRAM [REFUSING WEB_VIEW INDEX_HTML]
+#   (needs an X display: with-display; SLM_WINE names Wine's loader)
+#   With PROBE and PROGRAM: the window, the missing runtime and a profile
+#   folder that cannot be created. With the two builds of the stand-in client
+#   library of the web view runtime (one refuses to make an environment, one
+#   hands out the stand-in web view) and the page the program embeds: where the
+#   program looks for the runtime, what it hands on, and its whole start-up
+#   through the stand-in web view; each case in a registry and a C: drive put
+#   back afterwards.
 set -uo pipefail
 probe=$1
 program=$2
+refusing=${3:-}
+web_view=${4:-}
+index_html=${5:-}
+wine=${SLM_WINE:-wine}
+prefix=${WINEPREFIX:-$HOME/.wine}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -14,57 +28,264 @@ check() {  # check DESCRIPTION COMMAND...
   if "${@:2}"; then echo "ok - $1"; else echo "not ok - $1"; failures=$((failures + 1)); fi
 }
 
-# Starts the program under the probe and waits until the probe reports.
-start_probed() {
-  rm -f "$work"/report "$work"/stderr "$work"/resume
-  "${SLM_WINE:-wine}" "$probe" "Z:$work/report" "Z:$work/stderr" "Z:$work/resume" \
-    "${screen_width}x${screen_height}" "Z:$program" \
-    </dev/null >"$work/wine.log" 2>&1 &
-  probed=$!
-  for _ in $(seq 600); do
-    grep -qE '^(fail-fast|exit|cannot)' "$work/report" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  echo "# the probe reported nothing within 60 s"
-}
-
-finish_probed() {
-  touch "$work/resume"
-  wait "$probed"
-}
-
 window_value() { xwininfo -name "salt marsh setup" 2>/dev/null | sed -n "s/^ *$1: *//p"; }
 root_value() { xwininfo -root | sed -n "s/^ *$1: *//p"; }
 starts_with() { [ "${1:0:${#2}}" = "$2" ]; }
-
 screen_width=$(root_value Width) screen_height=$(root_value Height)
 
-echo "# started without a WebView2 Runtime"
-start_probed
-width=$(window_value Width) height=$(window_value Height)
-left=$(window_value "Absolute upper-left X") top=$(window_value "Absolute upper-left Y")
-echo "# window ${width}x${height}+${left}+${top} on a ${screen_width}x${screen_height} screen"
-finish_probed
-check "the window is 500 x 620 at 100 % scaling" [ "$width" = 500 -a "$height" = 620 ]
-check "the window is centred" [ "$left" = $(((screen_width - 500) / 2)) -a \
-  "$top" = $(((screen_height - 620) / 2)) ]
-error=$(head -c 200 "$work/stderr")
-echo "# standard error: $error"
-check "standard error begins with 'Failed to setup app: '" starts_with "$error" "Failed to setup app: "
-check "it fails fast with reason 7 (fatal application exit)" grep -qx "fail-fast 0xC0000409 7" "$work/report"
-check "the process ends with the fail-fast status" grep -qx "exit 0xC0000409" "$work/report"
+wait_for_report() {  # wait_for_report PATTERN
+  for _ in $(seq 600); do
+    grep -qE "$1" "$work/report" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  echo "# the probe reported nothing like '$1' within 60 s"
+  return 1
+}
 
-echo "# the profile folder cannot be created"
-profile="${WINEPREFIX:-$HOME/.wine}/drive_c/users/$(id -un)/AppData/Local/app.saltmarsh.setup"
-rm -rf "$profile"
-echo "a file where the folder belongs" >"$profile"
-start_probed
-finish_probed
-rm -f "$profile"
-error=$(head -c 300 "$work/stderr")
-echo "# standard error: $error"
-check "standard error names the profile folder" \
-  starts_with "$error" "Failed to setup app: cannot create the profile folder"
-check "it fails fast with reason 7" grep -qx "fail-fast 0xC0000409 7" "$work/report"
+# The message box has the program's title too; the main window is 500 x 620.
+message_box_window() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '^salt marsh setup$' 2>/dev/null); do
+    xdotool getwindowgeometry "$id" | grep -q 'Geometry: 500x620$' || { echo "$id"; return 0; }
+  done
+  return 1
+}
 
+press_enter_on_message_box() {
+  local id
+  for _ in $(seq 100); do
+    if id=$(message_box_window); then
+      xdotool windowfocus --sync "$id" key Return
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "# no message box window to press Enter on"
+  return 1
+}
+
+# Starts the program under the probe (with the variables given as NAME=VALUE
+# in Wine's environment), presses Enter on the message box it shows, if any,
+# and waits until it fails fast, where the probe holds it until finish_probed,
+# or ends.
+run_probed() {
+  rm -f "$work"/report "$work"/stderr "$work"/resume
+  env "$@" "$wine" "$probe" "Z:$work/report" "Z:$work/stderr" "Z:$work/resume" \
+    "${screen_width}x${screen_height}" "Z:$program" \
+    </dev/null >"$work/wine.log" 2>&1 &
+  probed=$!
+  wait_for_report '^(message-box|fail-fast|exit|cannot)' &&
+    grep -q '^message-box' "$work/report" &&
+    press_enter_on_message_box
+  wait_for_report '^(fail-fast|exit|cannot)'
+}
+
+# Lets the probe go on and waits for its end; a program that never got to its
+# fail-fast (its box still up) ends with the probe after 30 s.
+finish_probed() {
+  touch "$work/resume"
+  for _ in $(seq 300); do
+    kill -0 "$probed" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$probed" 2>/dev/null
+  wait "$probed"
+}
+
+error_text() { head -c 400 "$work/stderr"; }
+box_text() { sed -n 's/^message-box [a-z]* //p' "$work/report" | head -n 1; }
+missing_runtime="Failed to setup app: this setup needs the Microsoft Edge WebView2 Runtime"
+runtime_link="https://go.microsoft.com/fwlink/p/?LinkId=2124703"
+
+# Report lines in this order: the box while the process lives, then the
+# fail-fast with reason 7, then the end with its status.
+check_fatal_end() {  # check_fatal_end WHAT
+  check "$1: a message box, then the fail-fast with reason 7, then the end" \
+    [ "$(cut -d' ' -f1-3 "$work/report" | sed 's/^message-box .*/message-box/')" = \
+      "$(printf 'message-box\nfail-fast 0xC0000409 7\nexit 0xC0000409')" ]
+  check "$1: the box shows the message of standard error" \
+    [ -n "$(box_text)" -a "$(box_text)" = "$(head -n 1 "$work/stderr" | tr -d '\r')" ]
+}
+
+window_cases() {
+  echo "# started without a WebView2 Runtime"
+  run_probed
+  local width height left top
+  width=$(window_value Width) height=$(window_value Height)
+  left=$(window_value "Absolute upper-left X") top=$(window_value "Absolute upper-left Y")
+  echo "# window ${width}x${height}+${left}+${top} on a ${screen_width}x${screen_height} screen"
+  finish_probed
+  echo "# report: $(tr '\n' '|' <"$work/report")"
+  check "the window is 500 x 620 at 100 % scaling" [ "$width" = 500 -a "$height" = 620 ]
+  check "the window is centred" [ "$left" = $(((screen_width - 500) / 2)) -a \
+    "$top" = $(((screen_height - 620) / 2)) ]
+  check_fatal_end "no runtime"
+  check "the box is owned by the window" grep -q '^message-box owned ' "$work/report"
+  check "standard error begins with the missing runtime's message" \
+    starts_with "$(error_text)" "$missing_runtime"
+  check "the message names where to get the runtime and to start again" \
+    grep -qF "Get it from $runtime_link, install it, then start this setup again." "$work/stderr"
+
+  echo "# the profile folder cannot be created"
+  local profile="$prefix/drive_c/users/$(id -un)/AppData/Local/app.saltmarsh.setup"
+  rm -rf "$profile"
+  echo "a file where the folder belongs" >"$profile"
+  run_probed
+  finish_probed
+  rm -f "$profile"
+  echo "# standard error: $(error_text)"
+  check "standard error names the profile folder" \
+    starts_with "$(error_text)" "Failed to setup app: cannot create the profile folder"
+  check_fatal_end "no profile folder"
+}
+
+# ---- The runtime's registration and layout.
+
+runtime_id='{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
+machine_keys='HKLM\SOFTWARE\Microsoft\EdgeUpdate'
+user_keys='HKCU\Software\Microsoft\EdgeUpdate'
+machine_folder='Program Files (x86)\Microsoft\EdgeWebView\Application'
+user_folder="users\\$(id -un)\\AppData\\Local\\Microsoft\\EdgeWebView\\Application"
+unix_path() { echo "$prefix/drive_c/${1//\\//}"; }
+
+registry() { "$wine" reg "$@" </dev/null >>"$work/reg.log" 2>&1; }
+
+# register KEYS KIND NAME VALUE [/reg:32]: KIND is Clients or ClientState.
+register() { registry add "$1\\$2\\$runtime_id" /v "$3" /t REG_SZ /d "$4" /f "${@:5}"; }
+
+x64_folder() { echo "$(unix_path "$1")/$2/EBWebView/x64"; }
+
+# lay_out FOLDER VERSION [LIBRARY]: a stand-in, the refusing one unless
+# LIBRARY is given, as the client library of that version.
+lay_out() {
+  mkdir -p "$(x64_folder "$1" "$2")" &&
+    cp "${3:-$refusing}" "$(x64_folder "$1" "$2")/EmbeddedBrowserWebView.dll"
+}
+
+# What the stand-in recorded in FOLDER\VERSION, or nothing.
+calls() { cat "$(x64_folder "$1" "$2")/calls.txt" 2>/dev/null; }
+all_calls() {
+  find "$(unix_path "$machine_folder")" "$(unix_path "$user_folder")" -name calls.txt \
+    -exec cat {} + 2>/dev/null
+}
+
+forget_runtimes() {
+  local kind
+  for kind in Clients ClientState; do
+    registry delete "$machine_keys\\$kind\\$runtime_id" /f /reg:32
+    registry delete "$user_keys\\$kind\\$runtime_id" /f
+  done
+  rm -rf "$(unix_path "$machine_folder")" "$(unix_path "$user_folder")"
+}
+
+profile_folder="C:\\users\\$(id -un)\\AppData\\Local\\app.saltmarsh.setup"
+expected_calls=$(printf 'loaded\ncall 1 0 no-options handler\nfolder %s' "$profile_folder")
+
+loaded_case() {  # loaded_case WHAT FOLDER VERSION [NAME=VALUE...]
+  run_probed "${@:4}"
+  finish_probed
+  echo "# $1: $(head -c 300 "$work/stderr")"
+  echo "# $1: $(all_calls | tr '\n' '|')"
+  check "$1: the library is loaded and called with true, the installed runtime, the profile and a handler" \
+    [ "$(calls "$2" "$3")" = "$expected_calls" ]
+  check "$1: the runtime's refusal is fatal" \
+    starts_with "$(error_text)" "Failed to setup app: cannot create the WebView2 environment: "
+  check_fatal_end "$1"
+  forget_runtimes
+}
+
+missing_case() {  # missing_case WHAT
+  run_probed
+  finish_probed
+  check "$1: no library is loaded" [ -z "$(all_calls)" ]
+  check "$1: the person is told the runtime is missing" starts_with "$(box_text)" "$missing_runtime"
+  check_fatal_end "$1"
+  forget_runtimes
+}
+
+start_up_case() {
+  local current=120.0.2210.91
+  echo "# the whole start-up through the stand-in web view"
+  lay_out "$machine_folder" $current "$web_view"
+  register $machine_keys ClientState EBWebView "C:\\$machine_folder\\$current" /reg:32
+  run_probed
+  finish_probed
+  local record
+  record=$(calls "$machine_folder" $current)
+  echo "# start-up: $(tr '\n' '|' <<<"$record")"
+  has() { grep -qxE "$1" <<<"$record"; }
+  check "start-up: the window is shown, with its title" has 'window visible salt marsh setup'
+  check "start-up: the bridge script is added before the first navigation, which waits for it" \
+    has 'steps environment controller script navigate'
+  check "start-up: the page opened is the bundle's index.html at the program's origin" \
+    has 'navigate http://saltmarsh\.localhost/index\.html'
+  check "start-up: /index.html is answered from the bundle as HTML" \
+    has 'served 200 Content-Type: text/html.*'
+  check "start-up: the body served is the page's own bytes" \
+    cmp -s "$(x64_folder "$machine_folder" $current)/served-index.html" "$index_html"
+  check "start-up: a bridge call is answered by the program's dispatcher" \
+    has 'answer \{"id":1,"ok":"[0-9]+(\.[0-9]+)*"\}'
+  check "start-up: quit through the bridge ends the program with status 0, without a box" \
+    [ "$(cat "$work/report")" = "exit 0x00000000" ]
+  forget_runtimes
+}
+
+runtime_cases() {
+  local current=120.0.2210.91 older=119.0.2151.58
+  forget_runtimes
+  start_up_case
+
+  echo "# registered per machine under ClientState only"
+  lay_out "$machine_folder" $current
+  register $machine_keys ClientState EBWebView "C:\\$machine_folder\\$current" /reg:32
+  loaded_case "ClientState" "$machine_folder" $current
+
+  echo "# registered per machine under Clients only"
+  lay_out "$machine_folder" $current
+  register $machine_keys Clients pv $current /reg:32
+  register $machine_keys Clients location "C:\\$machine_folder" /reg:32
+  loaded_case "Clients" "$machine_folder" $current
+
+  echo "# registered under both, ClientState naming the older version"
+  lay_out "$machine_folder" $current
+  lay_out "$machine_folder" $older
+  register $machine_keys ClientState EBWebView "C:\\$machine_folder\\$older" /reg:32
+  register $machine_keys Clients pv $current /reg:32
+  register $machine_keys Clients location "C:\\$machine_folder" /reg:32
+  loaded_case "ClientState first" "$machine_folder" $older
+
+  echo "# started with the runtime's variables set"
+  lay_out "$machine_folder" $current
+  register $machine_keys ClientState EBWebView "C:\\$machine_folder\\$current" /reg:32
+  loaded_case "variables" "$machine_folder" $current \
+    WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS=--remote-debugging-port=9222 \
+    'WEBVIEW2_BROWSER_EXECUTABLE_FOLDER=C:\planted' 'WEBVIEW2_USER_DATA_FOLDER=C:\planted' \
+    WEBVIEW2_RELEASE_CHANNEL_PREFERENCE=1 webview2_additional_browser_arguments=--lower-case
+
+  echo "# registered per user under Clients only"
+  lay_out "$user_folder" $current
+  register $user_keys Clients pv $current
+  register $user_keys Clients location "C:\\$user_folder"
+  missing_case "per user, Clients"
+
+  echo "# registered per user under ClientState only"
+  lay_out "$user_folder" $current
+  register $user_keys ClientState EBWebView "C:\\$user_folder\\$current"
+  missing_case "per user, ClientState"
+
+  echo "# registered per machine, below the minimum version 86.0.616.0"
+  lay_out "$machine_folder" 86.0.615.999
+  register $machine_keys ClientState EBWebView "C:\\$machine_folder\\86.0.615.999" /reg:32
+  register $machine_keys Clients pv 86.0.615.999 /reg:32
+  register $machine_keys Clients location "C:\\$machine_folder" /reg:32
+  missing_case "too old"
+
+  echo "# registered per machine with version 0.0.0.0, the mark of a removed runtime"
+  lay_out "$machine_folder" 0.0.0.0
+  register $machine_keys Clients pv 0.0.0.0 /reg:32
+  register $machine_keys Clients location "C:\\$machine_folder" /reg:32
+  missing_case "removed"
+}
+
+if [ -n "$refusing" ]; then runtime_cases; else window_cases; fi
 exit $((failures > 0))
