@@ -1,4 +1,5 @@
 #include "app/asset_bundle.h"
+#include "tests/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,10 @@ struct ServeCase {
   const char* content_type;
 };
 
+void PrintTo(const ServeCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(c.request) << (c.source == nullptr ? " not found" : " found");
+}
+
 class ServeAsset : public testing::TestWithParam<ServeCase> {};
 
 TEST_P(ServeAsset, AnswersFromTheBundle) {
@@ -43,22 +48,23 @@ TEST_P(ServeAsset, AnswersFromTheBundle) {
   EXPECT_EQ(served->body, read_file(c.source));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Requests, ServeAsset,
-    testing::Values(ServeCase{"/index.html", SLM_INDEX_HTML_PATH, "text/html"},
-                    ServeCase{"index.html", SLM_INDEX_HTML_PATH, "text/html"},
-                    ServeCase{"/fonts.css", SLM_FONTS_CSS_PATH, "text/css"},
-                    ServeCase{"fonts.css", SLM_FONTS_CSS_PATH, "text/css"},
-                    ServeCase{"", SLM_INDEX_HTML_PATH, "text/html"},
-                    ServeCase{"/", SLM_INDEX_HTML_PATH, "text/html"},
-                    ServeCase{"/?upd", SLM_INDEX_HTML_PATH, "text/html"},
-                    ServeCase{"/index.html?upd=1#top", SLM_INDEX_HTML_PATH, "text/html"},
-                    ServeCase{"/fonts.css#x", SLM_FONTS_CSS_PATH, "text/css"},
-                    ServeCase{"/INDEX.HTML", nullptr, nullptr},
-                    ServeCase{"/Fonts.css", nullptr, nullptr},
-                    ServeCase{"/index.htm", nullptr, nullptr},
-                    ServeCase{"//index.html", nullptr, nullptr},
-                    ServeCase{"/favicon.ico", nullptr, nullptr}));
+INSTANTIATE_TEST_SUITE_P(Requests, ServeAsset,
+                         testing::Values(ServeCase{"/index.html", SLM_INDEX_HTML_PATH, "text/html"},
+                                         ServeCase{"index.html", SLM_INDEX_HTML_PATH, "text/html"},
+                                         ServeCase{"/fonts.css", SLM_FONTS_CSS_PATH, "text/css"},
+                                         ServeCase{"fonts.css", SLM_FONTS_CSS_PATH, "text/css"},
+                                         ServeCase{"", SLM_INDEX_HTML_PATH, "text/html"},
+                                         ServeCase{"/", SLM_INDEX_HTML_PATH, "text/html"},
+                                         ServeCase{"/?upd", SLM_INDEX_HTML_PATH, "text/html"},
+                                         ServeCase{"/index.html?upd=1#top", SLM_INDEX_HTML_PATH,
+                                                   "text/html"},
+                                         ServeCase{"/fonts.css#x", SLM_FONTS_CSS_PATH, "text/css"},
+                                         ServeCase{"/INDEX.HTML", nullptr, nullptr},
+                                         ServeCase{"/Fonts.css", nullptr, nullptr},
+                                         ServeCase{"/index.htm", nullptr, nullptr},
+                                         ServeCase{"//index.html", nullptr, nullptr},
+                                         ServeCase{"/favicon.ico", nullptr, nullptr}),
+                         slm::testing_support::CaseName());
 
 }  // namespace
 }  // namespace slm

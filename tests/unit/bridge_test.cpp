@@ -32,6 +32,10 @@ struct MessageCase {
   std::int64_t id;
 };
 
+void PrintTo(const MessageCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class ReadBridgeMessage : public testing::TestWithParam<MessageCase> {};
 
 TEST_P(ReadBridgeMessage, TakesOnlyMessagesOfTheProtocolWithThisRunsKey) {
@@ -74,15 +78,19 @@ MessageCase dropped(const char* name, std::string text) {
 INSTANTIATE_TEST_SUITE_P(
     Messages, ReadBridgeMessage,
     testing::Values(
-        MessageCase{"call", "{" + key_field + R"(,"cmd":"install","args":{"dir":"C:\\x"},"id":7})",
-                    true, Kind::call, "install", {{"dir", "C:\\x"}}, 7},
+        MessageCase{"call",
+                    "{" + key_field + R"(,"cmd":"install","args":{"dir":"C:\\x"},"id":7})",
+                    true,
+                    Kind::call,
+                    "install",
+                    {{"dir", "C:\\x"}},
+                    7},
         MessageCase{"no_args", "{" + key_field + R"(,"cmd":"quit"})", true, Kind::call, "quit",
                     nullptr, 0},
         accepted_args("args_not_object", call_with_args("5"), 5),
         accepted_args("args_array", call_with_args(R"([{"dir":1}])"),
                       nlohmann::json::array({{{"dir", 1}}})),
-        MessageCase{"drag", "{" + key_field + R"(,"drag":true})", true, Kind::drag, "", nullptr,
-                    0},
+        MessageCase{"drag", "{" + key_field + R"(,"drag":true})", true, Kind::drag, "", nullptr, 0},
         dropped("drag_string", "{" + key_field + R"(,"drag":"true"})"),
         dropped("drag_object", "{" + key_field + R"(,"drag":{"a":1}})"),
         dropped("drag_false", "{" + key_field + R"(,"drag":false,"cmd":"quit"})"),
@@ -94,19 +102,18 @@ INSTANTIATE_TEST_SUITE_P(
         dropped("command_not_string", "{" + key_field + R"(,"cmd":3})"),
         dropped("id_not_integer", "{" + key_field + R"(,"cmd":"quit","id":"1"})"),
         dropped("id_fraction", "{" + key_field + R"(,"cmd":"quit","id":1.5})"),
-        dropped("id_beyond_64_bits", "{" + key_field + R"(,"cmd":"quit","id":9223372036854775808})"),
-        dropped("not_json", "{" + key_field),
-        dropped("not_object", "[\"quit\"]"),
+        dropped("id_beyond_64_bits",
+                "{" + key_field + R"(,"cmd":"quit","id":9223372036854775808})"),
+        dropped("not_json", "{" + key_field), dropped("not_object", "[\"quit\"]"),
         // Limits: 64 levels (the message itself is the first) and 1 MiB of text.
         accepted_args("depth_64", call_with_args(nested_arrays(63)),
                       nlohmann::json::parse(nested_arrays(63))),
         dropped("depth_65", call_with_args(nested_arrays(64))),
         dropped("depth_100000", call_with_args(nested_arrays(100000))),
-        accepted_args("brackets_in_strings_do_not_nest",
-                      call_with_args("[\"" + std::string(100, '[') + "\\\"" + std::string(100, '{') +
-                                     "\"]"),
-                      nlohmann::json::array(
-                          {std::string(100, '[') + "\"" + std::string(100, '{')})),
+        accepted_args(
+            "brackets_in_strings_do_not_nest",
+            call_with_args("[\"" + std::string(100, '[') + "\\\"" + std::string(100, '{') + "\"]"),
+            nlohmann::json::array({std::string(100, '[') + "\"" + std::string(100, '{')})),
         accepted_args("size_1_MiB", call_of_size(1 << 20),
                       std::string((1 << 20) - call_with_args("\"\"").size(), 'x')),
         dropped("size_beyond_1_MiB", call_of_size((1 << 20) + 1))),

@@ -6,6 +6,7 @@
 #include "installer/launch.h"
 #include "installer/locations.h"
 #include "installer/registry_text.h"
+#include "tests/case_name.h"
 #include "tests/unit/fake_system.h"
 
 namespace slm {
@@ -20,6 +21,10 @@ struct EnvCase {
   std::map<std::string, std::string> env;
   std::string default_dir;
 };
+
+void PrintTo(const EnvCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class DefaultDir : public ::testing::TestWithParam<EnvCase> {};
 
@@ -41,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "\\salt marsh"},
         EnvCase{"then ProgramFiles", {{"ProgramFiles", "E:\\PF"}}, "E:\\PF\\salt marsh"},
         EnvCase{"neither", {}, "C:\\Program Files\\salt marsh"},
-        EnvCase{"a trailing backslash stays", {{"ProgramW6432", "D:\\"}}, "D:\\\\salt marsh"}));
+        EnvCase{"a trailing backslash stays", {{"ProgramW6432", "D:\\"}}, "D:\\\\salt marsh"}),
+    slm::testing_support::CaseName());
 
 TEST(DefaultDir, UsesTheSystemsSeparatorAndFallback) {
   FakeSystem system;
@@ -177,6 +183,10 @@ struct StartCase {
   std::string start;
 };
 
+void PrintTo(const StartCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(c.current);
+}
+
 class PickerStartFolder : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(PickerStartFolder, IsAnExistingParentElseProgramFiles) {
@@ -194,13 +204,19 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"D:\\salt marsh", "D:\\"}, StartCase{"D:\\file\\x", "D:\\file"},
                       StartCase{"", "C:\\PF"}, StartCase{"C:\\", "C:\\PF"},
                       StartCase{"salt marsh", "C:\\PF"},
-                      StartCase{"E:\\gone\\salt marsh", "C:\\PF"}));
+                      StartCase{"E:\\gone\\salt marsh", "C:\\PF"}),
+    slm::testing_support::CaseName());
 
 struct ChoiceCase {
   PathStyle style;
   std::string chosen;
   std::string answer;
 };
+
+void PrintTo(const ChoiceCase& c, std::ostream* out) {
+  *out << (c.style == PathStyle::windows ? "windows " : "posix ")
+       << ::testing::PrintToString(c.chosen);
+}
 
 class InstallDirForChoice : public ::testing::TestWithParam<ChoiceCase> {};
 
@@ -217,7 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{PathStyle::windows, "D:\\", "D:\\salt marsh"},
         ChoiceCase{PathStyle::windows, "D:\\salt marsh2", "D:\\salt marsh2\\salt marsh"},
         ChoiceCase{PathStyle::posix, "/srv", "/srv/salt marsh"},
-        ChoiceCase{PathStyle::posix, "/", "/salt marsh"}));
+        ChoiceCase{PathStyle::posix, "/", "/salt marsh"}),
+    slm::testing_support::CaseName());
 
 TEST(PickDir, OpensTheDialogInTheStartFolderAndFormsTheAnswer) {
   FakeSystem system;
@@ -237,6 +254,10 @@ struct LaunchCase {
   std::string dir;
   std::string launched;
 };
+
+void PrintTo(const LaunchCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class LaunchAndExit : public ::testing::TestWithParam<LaunchCase> {};
 
@@ -285,7 +306,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {},
                    "C:\\Program Files\\salt marsh",
-                   "C:\\Program Files\\salt marsh\\desktop.exe"}));
+                   "C:\\Program Files\\salt marsh\\desktop.exe"}),
+    slm::testing_support::CaseName());
 
 }  // namespace
 }  // namespace slm

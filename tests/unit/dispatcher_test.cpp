@@ -11,6 +11,7 @@
 
 #include "app/command_args.h"
 #include "installer/registry_text.h"
+#include "tests/case_name.h"
 #include "tests/unit/fake_system.h"
 
 namespace slm {
@@ -70,6 +71,10 @@ struct CallCase {
   const char* kind;
   std::string expected;
 };
+
+void PrintTo(const CallCase& c, std::ostream* out) {
+  *out << c.name << ' ' << c.args;
+}
 
 class DispatchTable : public DispatcherTest, public ::testing::WithParamInterface<CallCase> {};
 
@@ -151,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"Quit", "null", "not found", "Command Quit not found"},
         CallCase{"foo", "{}", "not found", "Command foo not found"},
         CallCase{"install ", "{\"dir\": \"x\"}", "not found", "Command install  not found"},
-        CallCase{"", "null", "not found", "Command  not found"}));
+        CallCase{"", "null", "not found", "Command  not found"}),
+    slm::testing_support::CaseName());
 
 TEST_F(DispatcherTest, ExistingInstallIsAnObjectWithDirThenVersion) {
   std::vector<std::uint8_t> location;

@@ -1,4 +1,5 @@
 #include "installer/paths.h"
+#include "tests/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,14 @@ struct ParentCase {
   std::string_view path;
   std::optional<std::string_view> parent;
 };
+
+std::string_view style_name(PathStyle style) {
+  return style == PathStyle::windows ? "windows" : "posix";
+}
+
+void PrintTo(const ParentCase& c, std::ostream* out) {
+  *out << style_name(c.style) << ' ' << ::testing::PrintToString(c.path);
+}
 
 class ParentPath : public ::testing::TestWithParam<ParentCase> {};
 
@@ -45,13 +54,18 @@ INSTANTIATE_TEST_SUITE_P(
         ParentCase{P, "/home/user/salt marsh/", "/home/user"}, ParentCase{P, "/x", "/"},
         ParentCase{P, "/", kNone}, ParentCase{P, "", kNone}, ParentCase{P, "x", ""},
         // A backslash is an ordinary character on POSIX.
-        ParentCase{P, "C:\\Program Files\\salt marsh", ""}));
+        ParentCase{P, "C:\\Program Files\\salt marsh", ""}),
+    slm::testing_support::CaseName());
 
 struct NameCase {
   PathStyle style;
   std::string_view path;
   std::optional<std::string_view> name;
 };
+
+void PrintTo(const NameCase& c, std::ostream* out) {
+  *out << style_name(c.style) << ' ' << ::testing::PrintToString(c.path);
+}
 
 class LastName : public ::testing::TestWithParam<NameCase> {};
 
@@ -65,13 +79,18 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{W, "D:\\Apps\\salt marsh\\", "salt marsh"},
                       NameCase{W, "D:\\", kNone}, NameCase{W, "D:", kNone}, NameCase{W, "", kNone},
                       NameCase{W, "D:\\Apps\\..", kNone}, NameCase{W, "\\\\server\\share", kNone},
-                      NameCase{P, "/srv/salt marsh", "salt marsh"}, NameCase{P, "/", kNone}));
+                      NameCase{P, "/srv/salt marsh", "salt marsh"}, NameCase{P, "/", kNone}),
+    slm::testing_support::CaseName());
 
 struct JoinCase {
   PathStyle style;
   std::string_view base;
   std::string_view joined;
 };
+
+void PrintTo(const JoinCase& c, std::ostream* out) {
+  *out << style_name(c.style) << ' ' << ::testing::PrintToString(c.base);
+}
 
 class JoinComponent : public ::testing::TestWithParam<JoinCase> {};
 
@@ -87,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, JoinComponent,
                                            JoinCase{W, "", "desktop.exe"},
                                            JoinCase{P, "/opt/x", "/opt/x/desktop.exe"},
                                            JoinCase{P, "/opt/x/", "/opt/x/desktop.exe"},
-                                           JoinCase{P, "/opt/x\\", "/opt/x\\/desktop.exe"}));
+                                           JoinCase{P, "/opt/x\\", "/opt/x\\/desktop.exe"}),
+                         slm::testing_support::CaseName());
 
 TEST(JoinPlain, NeverLooksAtTheBase) {
   EXPECT_EQ(join_plain(W, "C:\\Program Files", "salt marsh"), "C:\\Program Files\\salt marsh");

@@ -1,4 +1,5 @@
 #include "installer/registry_text.h"
+#include "tests/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,10 @@ struct DecodeCase {
   std::vector<std::uint8_t> data;
   std::optional<std::string> text;
 };
+
+void PrintTo(const DecodeCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class DecodeRegistryString : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -57,12 +62,17 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"NUL inside a plain string stays", kRegSz, le(std::u16string(u"a\0b", 3)),
                    std::string("a\0b", 3)},
         DecodeCase{"DWORD is not text", kRegDword, {1, 0, 0, 0}, std::nullopt},
-        DecodeCase{"binary is not text", 3, le(u"x"), std::nullopt}));
+        DecodeCase{"binary is not text", 3, le(u"x"), std::nullopt}),
+    slm::testing_support::CaseName());
 
 struct CleanCase {
   std::string_view raw;
   std::string_view cleaned;
 };
+
+void PrintTo(const CleanCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(c.raw);
+}
 
 class CleanInstallLocation : public ::testing::TestWithParam<CleanCase> {};
 
@@ -84,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "C:\\x",
                                 "\xE2\x80\x8B"
                                 "C:\\x"},
-                      CleanCase{"%ProgramFiles%\\x", "%ProgramFiles%\\x"}));
+                      CleanCase{"%ProgramFiles%\\x", "%ProgramFiles%\\x"}),
+    slm::testing_support::CaseName());
 
 TEST(WhiteSpace, IsExactlyTheUnicodeSet) {
   const std::vector<char32_t> white = {0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x20,

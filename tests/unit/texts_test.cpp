@@ -8,6 +8,7 @@
 #include "installer/command_line.h"
 #include "installer/error_text.h"
 #include "installer/unicode.h"
+#include "tests/case_name.h"
 
 namespace slm {
 namespace {
@@ -57,6 +58,10 @@ struct QuoteCase {
   std::string_view quoted;
 };
 
+void PrintTo(const QuoteCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(c.arg);
+}
+
 class QuoteWindowsArgument : public ::testing::TestWithParam<QuoteCase> {};
 
 TEST_P(QuoteWindowsArgument, FollowsTheStandardRules) {
@@ -74,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // A quote inside is escaped, backslashes before it doubled.
                       QuoteCase{"a\"b", "a\\\"b"}, QuoteCase{"a\\\"b c", "\"a\\\\\\\"b c\""},
                       // Backslashes elsewhere stay single.
-                      QuoteCase{"\\\\server\\share", "\\\\server\\share"}));
+                      QuoteCase{"\\\\server\\share", "\\\\server\\share"}),
+    slm::testing_support::CaseName());
 
 TEST(CommandLine, InnerInstallerGetsItsArgumentsBare) {
   const std::array<std::wstring, 2> args = {L"/S", L"/D=C:\\Program Files\\salt marsh"};
@@ -113,6 +119,10 @@ struct Utf8Case {
   bool well_formed;
 };
 
+void PrintTo(const Utf8Case& c, std::ostream* out) {
+  *out << ::testing::PrintToString(c.bytes);
+}
+
 class WellFormedUtf8 : public ::testing::TestWithParam<Utf8Case> {};
 
 TEST_P(WellFormedUtf8, Judges) {
@@ -128,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WellFormedUtf8,
                                            Utf8Case{"\xC0\xAF", false},      // overlong "/"
                                            Utf8Case{"\xED\xA0\x80", false},  // a surrogate
                                            Utf8Case{"\xF4\x90\x80\x80", false},  // past U+10FFFF
-                                           Utf8Case{"\x80", false}));  // lone continuation
+                                           Utf8Case{"\x80", false}),
+                         slm::testing_support::CaseName());  // lone continuation
 
 }  // namespace
 }  // namespace slm

@@ -11,6 +11,7 @@
 #include "brotli/context.h"
 #include "brotli/dictionary.h"
 #include "brotli/transforms.h"
+#include "tests/case_name.h"
 
 namespace slm::brotli {
 namespace {
@@ -104,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "\xe3\x81\x87"
                       "A"},                     // 3-byte: flip bits 0, 2
         TransformCase{44, "ab\xc3", "AB\xc3"},  // a cut-off sequence is left alone
-        TransformCase{44, "a\xe3\x81", "A\xe3\x81"}, TransformCase{102, "time", "\xc2\xa0time"}));
+        TransformCase{44, "a\xe3\x81", "A\xe3\x81"}, TransformCase{102, "time", "\xc2\xa0time"}),
+    slm::testing_support::CaseName());
 
 }  // namespace
 }  // namespace slm::brotli
