@@ -2,9 +2,10 @@
 # tools/sign with a certificate authority of the test's own: the signed copy
 # verifies against that authority only, differs from the program in nothing but
 # the PE checksum, the certificate table's directory entry and the appended
-# table, and fails to verify once a byte changes. Each refusal (wrong password,
-# a certificate not for code signing, an expired one) is one line and leaves no
-# signed file, not even an earlier one. No certificate: nothing signed, no failure.
+# table (removing the signature gives the program back), and fails to verify
+# once a byte changes. Each refusal (wrong password, a certificate not for code
+# signing, an expired one) is one line and leaves no signed file, not even an
+# earlier one. No certificate: nothing signed, no failure.
 # Usage: sign_test.sh PROGRAM OUT_DIR
 #   leaves OUT_DIR/NAME.signed.exe, signed, for the window test under Wine.
 set -uo pipefail
@@ -89,6 +90,8 @@ check "and not against another authority" fails verifies_with other-ca "$signed"
 check "its SHA-256 file matches it" bash -c "cd '$out' && sha256sum --quiet -c '$(basename "$signed").sha256'"
 check "headers, code, payload, version block and manifest are the program's bytes" \
   only_signature_fields_differ
+osslsigncode remove-signature -in "$signed" -out "$work/stripped.exe" >/dev/null 2>&1
+check "removing the signature gives back the program, byte for byte" cmp -s "$work/stripped.exe" "$unsigned"
 cp "$signed" "$work/changed.exe"
 middle=$(($(stat -c %s "$unsigned") / 2))
 old=$(od -An -tu1 -j "$middle" -N1 "$work/changed.exe" | tr -d ' ')
