@@ -39,6 +39,8 @@ UninstPage instfiles
 
 Section "salt marsh"
   ClearErrors
+  ; No file times in the installer, so that it is the same in every build.
+  SetDateSave off
   SetOutPath "$INSTDIR"
   File "/oname=desktop.exe" "${PRODUCT_EXE}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
