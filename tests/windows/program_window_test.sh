@@ -215,8 +215,8 @@ start_up_case() {
   echo "# start-up: $(tr '\n' '|' <<<"$record")"
   has() { grep -qxE "$1" <<<"$record"; }
   check "start-up: the window is shown, with its title" has 'window visible salt marsh setup'
-  check "start-up: the bridge script is added before the first navigation, which waits for it" \
-    has 'steps environment controller script navigate'
+  check "start-up: the navigation guard and the bridge script are in place before the first navigation, which waits for them" \
+    has 'steps environment controller navigation starting frame navigation starting new window requested script navigate'
   check "start-up: the page opened is the bundle's index.html at the program's origin" \
     has 'navigate http://saltmarsh\.localhost/index\.html'
   check "start-up: /index.html is answered from the bundle as HTML" \
