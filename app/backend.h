@@ -1,5 +1,5 @@
 #pragma once
-// Everything behind the page's seven commands, put together once for a
+// Everything behind the page's commands, put together once for a
 // program: the face's system interface, the command bodies over it with the
 // embedded payload, the pool for blocking jobs and the dispatcher.
 

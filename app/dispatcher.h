@@ -2,16 +2,16 @@
 // The single native receiver of the page's command calls.
 //
 // The shell calls dispatch() on its window thread, one call at a time, for
-// every call not addressed to one of its own page modules. The synchronous
-// commands (default_dir, existing_install, launch_and_exit, app_version, quit)
-// run on that thread and are answered before dispatch() returns, so calls are
-// answered in the order they arrive. `install` and `pick_dir` run as one job
-// each on the BlockingPool and are answered from that thread when the job
-// ends. The dispatcher keeps no state and takes no lock.
+// every call not addressed to one of its own page modules. What each command
+// takes and where it runs is declared in app/command_table.cpp. Commands that
+// run on the window thread are answered before dispatch() returns, so calls are
+// answered in the order they arrive; blocking commands run as one job each on
+// the BlockingPool and are answered from that thread when the job ends. The
+// dispatcher keeps no state and takes no lock.
 //
 // The responder (shell/page_call.h) is therefore called on the window thread
-// for the synchronous commands and for argument rejections, and from a pool
-// thread for the answers of `install` and `pick_dir`.
+// for the commands that run there and for argument rejections, and from a pool
+// thread for the answers of blocking commands.
 
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -29,16 +29,12 @@ class Dispatcher {
   Dispatcher(Commands& commands, BlockingPool& pool) : commands_(commands), pool_(pool) {}
 
   // Handles one call: `args` is the call's arguments object (null when the
-  // page passed none). Returns false when `name` is none of the seven
-  // commands; the call is then not answered, and the shell rejects it with
+  // page passed none). Returns false when `name` is not in the command
+  // table; the call is then not answered, and the shell rejects it with
   // command_not_found_text(name).
   bool dispatch(std::string_view name, const nlohmann::json& args, const Responder& respond) const;
 
  private:
-  void install(const nlohmann::json& args, const Responder& respond) const;
-  void pick_dir(const nlohmann::json& args, const Responder& respond) const;
-  void launch_and_exit(const nlohmann::json& args, const Responder& respond) const;
-
   Commands& commands_;
   BlockingPool& pool_;
 };

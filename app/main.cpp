@@ -1,4 +1,4 @@
-// The setup program: the dispatcher of the seven commands behind the page of
+// The setup program: the dispatcher of the page's commands behind the page of
 // the asset bundle, in the face's webview shell. Reads no arguments.
 #include <memory>
 #include <utility>

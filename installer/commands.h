@@ -1,5 +1,5 @@
 #pragma once
-// The bodies of the seven page commands, over the system interface. Each call
+// The bodies of the page's commands, over the system interface. Each call
 // stands alone: nothing is kept between calls and no lock is taken.
 
 #include <cstdint>

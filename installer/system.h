@@ -1,5 +1,5 @@
 #pragma once
-// The system calls behind the seven commands, as one narrow interface. The
+// The system calls behind the page's commands, as one narrow interface. The
 // Linux face implements it in os/posix, the Windows face in os/win32; the
 // command bodies in this folder are written once over it.
 //

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <thread>
 
 #include "app/command_args.h"
 #include "installer/registry_text.h"
@@ -200,6 +201,36 @@ TEST_F(DispatcherTest, AJobEndedByAnExceptionStillAnswers) {
   std::optional<CallAnswer> pick = caller_.call("pick_dir", {{"current", "C:\\x"}});
   ASSERT_TRUE(pick && pick->ok);
   EXPECT_EQ(pick->value, nullptr);
+}
+
+TEST_F(DispatcherTest, AnswersOnTheCallingThreadOnlyWhatRunsThere) {
+  struct ThreadCase {
+    const char* name;
+    const char* args;  // JSON text
+    bool on_calling_thread;
+  };
+  const ThreadCase cases[] = {
+      {"default_dir", "null", true},
+      {"existing_install", "null", true},
+      {"pick_dir", "{\"current\": \"C:\\\\x\"}", false},
+      {"install", "{\"dir\": \"C:\\\\x\"}", false},
+      {"launch_and_exit", "{\"dir\": \"C:\\\\sm\"}", true},
+      {"app_version", "null", true},
+      {"quit", "null", true},
+      // A blocking command's argument is rejected before any job starts.
+      {"pick_dir", "null", true},
+      {"install", "{}", true},
+  };
+  for (const ThreadCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.args);
+    auto answered = std::make_shared<std::promise<std::thread::id>>();
+    auto future = answered->get_future();
+    ASSERT_TRUE(dispatcher_.dispatch(c.name, json::parse(c.args), [answered](CallAnswer) {
+      answered->set_value(std::this_thread::get_id());
+    }));
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(future.get() == std::this_thread::get_id(), c.on_calling_thread);
+  }
 }
 
 TEST_F(DispatcherTest, QuickCallsAreAnsweredWhileAnInstallRuns) {

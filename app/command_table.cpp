@@ -1,0 +1,80 @@
+#include "app/command_table.h"
+
+#include <nlohmann/json.hpp>
+
+#include "installer/error_text.h"
+
+namespace slm {
+
+using shell::CallAnswer;
+
+namespace {
+
+nlohmann::json existing_json(const std::optional<Existing>& existing) {
+  if (!existing) return nullptr;
+  return {{"dir", existing->dir}, {"version", existing->version}};
+}
+
+// What a blocking job that ended by an exception reports after "join: ".
+std::string job_failure_text(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return "blocking job ended by an exception: " + std::string(e.what());
+  } catch (...) {
+  }
+  return "blocking job ended by an unknown exception";
+}
+
+constexpr CommandDeclaration kCommands[] = {
+    {"default_dir", "", Runs::on_window_thread,
+     [](Commands& commands, const std::string&) {
+       return CallAnswer::resolve(commands.default_dir());
+     },
+     nullptr},
+    {"existing_install", "", Runs::on_window_thread,
+     [](Commands& commands, const std::string&) {
+       return CallAnswer::resolve(existing_json(commands.existing_install()));
+     },
+     nullptr},
+    {"pick_dir", "current", Runs::as_blocking_job,
+     [](Commands& commands, const std::string& current) {
+       std::optional<std::string> chosen = commands.pick_dir(current);
+       return CallAnswer::resolve(chosen ? nlohmann::json(*chosen) : nlohmann::json(nullptr));
+     },
+     // A dialog that failed chose nothing.
+     [](std::exception_ptr) { return CallAnswer::resolve(nullptr); }},
+    {"install", "dir", Runs::as_blocking_job,
+     [](Commands& commands, const std::string& dir) {
+       std::optional<std::string> failure = commands.install(dir);
+       return failure ? CallAnswer::reject(std::move(*failure)) : CallAnswer::resolve(nullptr);
+     },
+     [](std::exception_ptr failure) {
+       return CallAnswer::reject(std::string(kJoinPrefix) + job_failure_text(failure));
+     }},
+    {"launch_and_exit", "dir", Runs::on_window_thread,
+     [](Commands& commands, const std::string& dir) {
+       commands.launch_and_exit(dir);
+       return CallAnswer::resolve(nullptr);
+     },
+     nullptr},
+    {"app_version", "", Runs::on_window_thread,
+     [](Commands& commands, const std::string&) {
+       return CallAnswer::resolve(commands.app_version());
+     },
+     nullptr},
+    {"quit", "", Runs::on_window_thread,
+     [](Commands& commands, const std::string&) {
+       commands.quit();
+       return CallAnswer::resolve(nullptr);
+     },
+     nullptr},
+};
+
+}  // namespace
+
+std::span<const CommandDeclaration> command_table() {
+  return kCommands;
+}
+
+}  // namespace slm
