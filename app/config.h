@@ -19,13 +19,14 @@ struct Rgba {
   std::uint8_t red, green, blue, alpha;
 };
 
+// The window always opens centred on its monitor, shown and in front, and its
+// web view never has browser extensions: both shells do so unconditionally,
+// so the definition has no fields for these.
 struct WindowDefinition {
-  std::string_view label;
   std::string_view page;
   std::string_view title;
   int width;   // logical pixels, before the display's scaling
   int height;  // logical pixels
-  bool centred;
   bool resizable;
   bool maximizable;
   bool minimizable;
@@ -33,20 +34,15 @@ struct WindowDefinition {
   bool decorations;
   bool shadow;
   Rgba background;
-  bool visible;
-  bool focused;
   bool skip_taskbar;
   bool zoom_hotkeys;
-  bool browser_extensions;
 };
 
 inline constexpr WindowDefinition kMainWindow{
-    .label = "main",
     .page = "index.html",
     .title = "salt marsh setup",
     .width = 500,
     .height = 620,
-    .centred = true,
     .resizable = false,
     .maximizable = false,
     .minimizable = true,
@@ -54,11 +50,8 @@ inline constexpr WindowDefinition kMainWindow{
     .decorations = false,
     .shadow = true,
     .background = {11, 11, 14, 255},
-    .visible = true,
-    .focused = true,
     .skip_taskbar = false,
     .zoom_hotkeys = false,
-    .browser_extensions = false,
 };
 
 }  // namespace slm::config

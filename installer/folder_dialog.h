@@ -1,7 +1,7 @@
 #pragma once
 // The system's folder-selection dialog, as `pick_dir` needs it. The Windows
 // face shows the common file dialog from its back end; on Linux the GTK shell
-// supplies one (until it does, no dialog opens and `pick_dir` answers null).
+// supplies one.
 
 #include <optional>
 #include <string>

@@ -40,12 +40,14 @@ class PosixInstallerProcess final : public InstallerProcess {
 [[noreturn]] void exec_child(int program_fd, char* const argv[], int report_fd) {
   struct sigaction default_action = {};
   default_action.sa_handler = SIG_DFL;
+  // Unchecked: these two fail only for invalid arguments, which they are not.
   ::sigaction(SIGPIPE, &default_action, nullptr);
   sigset_t no_signals;
   ::sigemptyset(&no_signals);
   ::sigprocmask(SIG_SETMASK, &no_signals, nullptr);
   ::fexecve(program_fd, argv, environ);
   const int error = errno;
+  // Unchecked: with no report the parent sees the installer end with status 127.
   [[maybe_unused]] ssize_t ignored = ::write(report_fd, &error, sizeof error);
   ::_exit(127);
 }

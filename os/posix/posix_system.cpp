@@ -110,6 +110,8 @@ class PosixSystem final : public System {
     ::sigemptyset(&no_signals);
     ::sigemptyset(&default_signals);
     ::sigaddset(&default_signals, SIGPIPE);
+    // Unchecked: these fail only for an invalid attribute object or flag,
+    // and the child then merely keeps the setup program's signal state.
     ::posix_spawnattr_setsigmask(&attr, &no_signals);
     ::posix_spawnattr_setsigdefault(&attr, &default_signals);
     ::posix_spawnattr_setflags(&attr,
@@ -117,6 +119,8 @@ class PosixSystem final : public System {
     std::string program = path.string();
     char* argv[] = {program.data(), nullptr};
     pid_t pid;
+    // Unchecked: a product that cannot be opened is dropped, as the System
+    // interface says; the setup program is ending anyway.
     ::posix_spawn(&pid, program.c_str(), nullptr, &attr, argv, environ);
     ::posix_spawnattr_destroy(&attr);
   }

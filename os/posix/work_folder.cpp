@@ -98,6 +98,7 @@ class PosixWorkFolder final : public WorkFolder {
   }
 
   void remove_file(const std::filesystem::path& name) override {
+    // Unchecked: the System interface does not report a failed delete.
     ::unlinkat(fd_.get(), name.c_str(), 0);
   }
 

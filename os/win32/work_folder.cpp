@@ -124,6 +124,7 @@ class Win32WorkFolder final : public WorkFolder {
   }
 
   void remove_file(const std::filesystem::path& name) override {
+    // Unchecked: the System interface does not report a failed delete.
     DeleteFileW((path_ / name).c_str());
   }
 

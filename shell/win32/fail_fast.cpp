@@ -33,6 +33,11 @@ std::string system_message(DWORD code) {
   return message;
 }
 
+void print_error(std::string_view message) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+  std::fflush(stderr);
+}
+
 void tell_the_person(std::string_view message) {
   std::wstring text = wide_from_utf8(message);
   std::wstring caption = wide_from_utf8(config::kProductName);
@@ -47,11 +52,15 @@ void set_fatal_message_owner(HWND window) {
 }
 
 void fail_fast(std::string_view message) {
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
-  std::fflush(stderr);
+  print_error(message);
   // The box runs a message loop of its own, which may dispatch work that
   // fails too: only the first failure is shown, a later one ends at once.
   if (!g_failing.exchange(true)) tell_the_person(message);
+  fast_fail(FAST_FAIL_FATAL_APP_EXIT);
+}
+
+void fail_fast_without_box(std::string_view message) {
+  print_error(message);
   fast_fail(FAST_FAIL_FATAL_APP_EXIT);
 }
 

@@ -13,6 +13,10 @@ namespace slm::shell {
 
 [[noreturn]] void fail_fast(std::string_view message);
 
+// The same without the message box, for a failure before the DLL search is
+// safe: the box would load theme and other DLLs through that search.
+[[noreturn]] void fail_fast_without_box(std::string_view message);
+
 // The window that owns the message box of a fatal failure while it exists;
 // null when there is none.
 void set_fatal_message_owner(HWND window);

@@ -66,6 +66,7 @@ void keep_shadow(HWND window) {
   using ExtendFrame = HRESULT(WINAPI*)(HWND, const MARGINS*);
   auto extend = system_function<ExtendFrame>(L"dwmapi.dll", "DwmExtendFrameIntoClientArea");
   MARGINS sliver{0, 0, 1, 0};
+  // Unchecked: without composition (Wine) there is no shadow to keep.
   if (extend != nullptr) extend(window, &sliver);
 }
 

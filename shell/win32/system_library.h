@@ -8,6 +8,11 @@
 
 namespace slm::shell {
 
+// Ends the program at once, without a window, unless the DLL search was
+// restricted (`restricted` is what SetDefaultDllDirectories answered): a
+// program that would load planted DLLs must not go on.
+void require_restricted_dll_search(BOOL restricted);
+
 // The DLL from the system folder, or null.
 HMODULE load_system_library(const wchar_t* name);
 

@@ -123,6 +123,7 @@ void WebView::configure_view() {
   ComPtr<ICoreWebView2Controller2> controller2;
   if (SUCCEEDED(controller_.As(&controller2))) {
     const config::Rgba& colour = definition.background;
+    // Unchecked: the colour only shows until the page paints its own.
     controller2->put_DefaultBackgroundColor({colour.alpha, colour.red, colour.green, colour.blue});
   }
 
@@ -198,6 +199,8 @@ HRESULT WebView::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
 
   std::optional<ServedFile> file = app_.serve_file(std::string_view(uri).substr(origin_.size()));
   ComPtr<ICoreWebView2WebResourceResponse> response;
+  // Unchecked: this fails only when memory runs out; the response then stays
+  // null and the request is left to the web view, as one we do not serve.
   if (file) {
     std::wstring headers = L"Content-Type: " + wide_from_utf8(file->content_type);
     environment_->CreateWebResourceResponse(stream_over(file->body).Get(), 200, L"OK",

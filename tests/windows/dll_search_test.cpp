@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "shell/win32/system_library.h"
+
 namespace slm {
 namespace {
 
@@ -22,6 +24,14 @@ TEST(DllSearch, SkipsTheProgramsOwnFolder) {
   HMODULE by_name = LoadLibraryW(L"slm-planted.dll");
   EXPECT_EQ(by_name, nullptr) << "the DLL beside the program was loaded by name";
   if (by_name != nullptr) FreeLibrary(by_name);
+}
+
+// When the search cannot be restricted, the program ends at once with the
+// fail-fast status and says why on standard error, before any window exists.
+TEST(DllSearchDeathTest, AnUnrestrictedSearchEndsTheProgram) {
+  auto failed_fast = [](int status) { return static_cast<DWORD>(status) == 0xC0000409; };
+  EXPECT_EXIT(shell::require_restricted_dll_search(FALSE), failed_fast,
+              "DLL search could not be restricted");
 }
 
 }  // namespace
