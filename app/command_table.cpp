@@ -20,7 +20,7 @@ std::string job_failure_text(std::exception_ptr failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const std::exception& e) {
-    return "blocking job ended by an exception: " + std::string(e.what());
+    return std::string(kJobExceptionText) + e.what();
   } catch (...) {
   }
   return "blocking job ended by an unknown exception";
@@ -46,8 +46,8 @@ constexpr CommandDeclaration kCommands[] = {
      [](std::exception_ptr) { return CallAnswer::resolve(nullptr); }},
     {"install", "dir", Runs::as_blocking_job,
      [](Commands& commands, const std::string& dir) {
-       std::optional<std::string> failure = commands.install(dir);
-       return failure ? CallAnswer::reject(std::move(*failure)) : CallAnswer::resolve(nullptr);
+       Result<void, std::string> done = commands.install(dir);
+       return done ? CallAnswer::resolve(nullptr) : CallAnswer::reject(std::move(done.error()));
      },
      [](std::exception_ptr failure) {
        return CallAnswer::reject(std::string(kJoinPrefix) + job_failure_text(failure));

@@ -18,7 +18,7 @@ std::optional<std::string> Commands::pick_dir(const std::string& current) {
   return slm::pick_dir(system_, dialog_, current);
 }
 
-std::optional<std::string> Commands::install(const std::string& dir) {
+Result<void, std::string> Commands::install(const std::string& dir) {
   return run_install(system_, payload_, dir);
 }
 

@@ -11,6 +11,7 @@
 #include "installer/exit_request.h"
 #include "installer/folder_dialog.h"
 #include "installer/locations.h"
+#include "installer/result.h"
 #include "installer/system.h"
 
 namespace slm {
@@ -29,9 +30,9 @@ class Commands {
   std::optional<Existing> existing_install();
   // Blocking: shows the folder dialog.
   std::optional<std::string> pick_dir(const std::string& current);
-  // Blocking: runs the inner installer. Nothing on success, else the failure
-  // text; throws when the temporary folder cannot be determined.
-  std::optional<std::string> install(const std::string& dir);
+  // Blocking: runs the inner installer. Success, or the failure text for the
+  // page.
+  Result<void, std::string> install(const std::string& dir);
   void launch_and_exit(const std::string& dir);
   std::string app_version();
   void quit();

@@ -13,6 +13,12 @@ inline constexpr std::string_view kWritePayloadPrefix = "write payload: ";
 inline constexpr std::string_view kRunInstallerPrefix = "run installer: ";
 inline constexpr std::string_view kJoinPrefix = "join: ";
 
+// After kJoinPrefix: a blocking job that ended by an exception, and what came
+// after it when the system temporary folder could not be determined (then an
+// exception as well).
+inline constexpr std::string_view kJobExceptionText = "blocking job ended by an exception: ";
+inline constexpr std::string_view kTempFolderUnknownText = "cannot determine the temporary folder";
+
 // Failures the install procedure detects itself.
 inline constexpr std::string_view kWriteZeroText = "failed to write whole buffer";
 inline constexpr std::string_view kNulInArgumentText = "nul byte found in provided data";

@@ -11,7 +11,7 @@ class ExpectedMemory final : public ExpectedBytes {
  public:
   explicit ExpectedMemory(std::span<const std::uint8_t> bytes) : rest_(bytes) {}
 
-  OsResult<bool> match_next(std::span<const std::uint8_t> piece) override {
+  Result<bool> match_next(std::span<const std::uint8_t> piece) override {
     if (piece.size() > rest_.size() || !std::equal(piece.begin(), piece.end(), rest_.begin()))
       return false;
     rest_ = rest_.subspan(piece.size());

@@ -7,7 +7,7 @@ namespace slm {
 
 std::string picker_start_folder(System& system, std::string_view current) {
   std::optional<std::string_view> parent = parent_path(system.path_style(), current);
-  if (parent && !parent->empty() && system.exists(path_from_utf8(*parent)))
+  if (parent && !parent->empty() && system.exists(NativePath::from_utf8(*parent)))
     return std::string(*parent);
   return program_files_dir(system);
 }

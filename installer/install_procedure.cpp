@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <variant>
+#include <system_error>
 
 #include "installer/error_text.h"
 #include "installer/product.h"
@@ -27,80 +27,96 @@ class Failure {
   OsError error_;
 };
 
-using Step = std::optional<Failure>;
+// What a step answers: done, or why not.
+template <class T = void>
+using StepResult = Result<T, Failure>;
 
 std::string failure_text(std::string_view prefix, const Failure& failure, System& system) {
   return std::string(prefix) + failure.describe(system);
 }
 
+// The one failure without a step's prefix. When temp_dir() threw instead, the
+// exception ended the blocking job, whose answer is "join: " and the
+// exception's text (app/command_table.cpp); std::system_error's text was its
+// message, ": " and the system category's text for the code. The page still
+// sees exactly that.
+std::string unknown_temp_folder_text(OsError error) {
+  return std::string(kJoinPrefix) + std::string(kJobExceptionText) +
+         std::string(kTempFolderUnknownText) + ": " + std::system_category().message(error.code);
+}
+
 // Writes all of `bytes`: after a partial write the rest follows, an
 // interrupted write is made again, and a write that takes nothing ends it.
-Step write_all(FileWriter& file, std::span<const std::uint8_t> bytes) {
+StepResult<> write_all(FileWriter& file, std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
-    OsResult<std::size_t> written = file.write(bytes);
+    Result<std::size_t> written = file.write(bytes);
     if (!written) {
       if (written.error().interrupted) continue;
-      return written.error();
+      return Failure(written.error());
     }
     if (*written == 0) return Failure(kWriteZeroText);
     bytes = bytes.subspan(std::min(*written, bytes.size()));
   }
-  return std::nullopt;
+  return {};
 }
 
-OsResult<std::size_t> read_retrying(FileReader& file, std::span<std::uint8_t> buffer) {
+Result<std::size_t> read_retrying(FileReader& file, std::span<std::uint8_t> buffer) {
   for (;;) {
-    OsResult<std::size_t> read = file.read(buffer);
+    Result<std::size_t> read = file.read(buffer);
     if (read || !read.error().interrupted) return read;
   }
 }
 
 // Reads the file to its end and compares it with `expected`, a piece at a
 // time, so memory use does not grow with the payload.
-Step verify_contents(FileReader& file, ExpectedBytes& expected) {
+StepResult<> verify_contents(FileReader& file, ExpectedBytes& expected) {
   std::array<std::uint8_t, 64 * 1024> buffer;
   for (;;) {
-    OsResult<std::size_t> read = read_retrying(file, buffer);
-    if (!read) return read.error();
+    Result<std::size_t> read = read_retrying(file, buffer);
+    if (!read) return Failure(read.error());
     const std::size_t got = std::min(*read, buffer.size());
     if (got == 0) break;
-    OsResult<bool> equal = expected.match_next(std::span(buffer).first(got));
-    if (!equal) return equal.error();
+    Result<bool> equal = expected.match_next(std::span(buffer).first(got));
+    if (!equal) return Failure(equal.error());
     if (!*equal) return Failure(kPayloadChangedText);
   }
   if (!expected.used_up()) return Failure(kPayloadChangedText);
-  return std::nullopt;
+  return {};
 }
 
 // Opens the written file for reading, checks it against the payload and
 // starts it from that same handle, which keeps anyone from changing the file
 // until the start is done.
-std::variant<std::unique_ptr<InstallerProcess>, Failure> start_verified(
-    WorkFolder& folder, const std::filesystem::path& name, ExpectedBytes& payload,
-    std::span<const std::string> args) {
-  OsResult<std::unique_ptr<FileReader>> reader = folder.open_file(name);
-  if (!reader) return reader.error();
-  if (Step failed = verify_contents(**reader, payload)) return *failed;
-  OsResult<std::unique_ptr<InstallerProcess>> process = (*reader)->start(args);
-  if (!process) return process.error();
+StepResult<std::unique_ptr<InstallerProcess>> start_verified(WorkFolder& folder,
+                                                             const NativePath& name,
+                                                             ExpectedBytes& payload,
+                                                             std::span<const std::string> args) {
+  Result<std::unique_ptr<FileReader>> reader = folder.open_file(name);
+  if (!reader) return Failure(reader.error());
+  if (StepResult<> verified = verify_contents(**reader, payload); !verified)
+    return verified.error();
+  Result<std::unique_ptr<InstallerProcess>> process = (*reader)->start(args);
+  if (!process) return Failure(process.error());
   return std::move(*process);
 }
 
 }  // namespace
 
-std::optional<std::string> run_install(System& system, std::span<const std::uint8_t> payload,
-                                       const std::string& dir) {
-  const std::filesystem::path payload_name(kPayloadFileName);
+Result<void, std::string> run_install(System& system, std::span<const std::uint8_t> payload,
+                                      const std::string& dir) {
+  const NativePath payload_name = NativePath::from_utf8(kPayloadFileName);
 
-  OsResult<std::unique_ptr<WorkFolder>> folder =
-      system.open_work_folder(system.temp_dir() / kWorkFolderName);
+  Result<NativePath> temp = system.temp_dir();
+  if (!temp) return unknown_temp_folder_text(temp.error());
+  Result<std::unique_ptr<WorkFolder>> folder =
+      system.open_work_folder(*temp / NativePath::from_utf8(kWorkFolderName));
   if (!folder) return failure_text(kTempDirPrefix, folder.error(), system);
 
   {
-    OsResult<std::unique_ptr<FileWriter>> writer = (*folder)->create_file(payload_name);
+    Result<std::unique_ptr<FileWriter>> writer = (*folder)->create_file(payload_name);
     if (!writer) return failure_text(kWritePayloadPrefix, writer.error(), system);
-    if (Step failed = write_all(**writer, payload))
-      return failure_text(kWritePayloadPrefix, *failed, system);
+    if (StepResult<> written = write_all(**writer, payload); !written)
+      return failure_text(kWritePayloadPrefix, written.error(), system);
   }  // closed here; a failure to close is not reported
 
   if (contains_nul(dir))
@@ -108,16 +124,16 @@ std::optional<std::string> run_install(System& system, std::span<const std::uint
   const std::array<std::string, 2> args = {"/S", "/D=" + dir};
 
   const std::unique_ptr<ExpectedBytes> expected = system.expect_image(payload);
-  auto started = start_verified(**folder, payload_name, *expected, args);
-  if (auto* failed = std::get_if<Failure>(&started))
-    return failure_text(kRunInstallerPrefix, *failed, system);
+  StepResult<std::unique_ptr<InstallerProcess>> started =
+      start_verified(**folder, payload_name, *expected, args);
+  if (!started) return failure_text(kRunInstallerPrefix, started.error(), system);
 
-  OsResult<std::uint32_t> exit_code = std::get<0>(started)->wait();
+  Result<std::uint32_t> exit_code = (*started)->wait();
   if (!exit_code) return failure_text(kRunInstallerPrefix, exit_code.error(), system);
 
   (*folder)->remove_file(payload_name);
   if (*exit_code != 0) return exit_code_text(*exit_code);
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace slm

@@ -4,19 +4,19 @@
 // exit code.
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 
+#include "installer/result.h"
 #include "installer/system.h"
 
 namespace slm {
 
-// Nothing on success, else the failure text for the page ("temp dir: ...",
-// "write payload: ...", "run installer: ..." or "installer exit code N").
-// Blocks for as long as the inner installer runs. Throws when the system
-// temporary folder cannot be determined.
-std::optional<std::string> run_install(System& system, std::span<const std::uint8_t> payload,
-                                       const std::string& dir);
+// Success, or the failure text for the page ("temp dir: ...", "write
+// payload: ...", "run installer: ...", "installer exit code N", or "join: ..."
+// when the system temporary folder cannot be determined). Blocks for as long
+// as the inner installer runs.
+Result<void, std::string> run_install(System& system, std::span<const std::uint8_t> payload,
+                                      const std::string& dir);
 
 }  // namespace slm

@@ -31,7 +31,7 @@ std::optional<Existing> existing_in(System& system, RegistryKey& key) {
   std::optional<std::string> location = read_string(key, "InstallLocation");
   if (!location) return std::nullopt;
   std::string dir(clean_install_location(*location));
-  if (dir.empty() || contains_nul(dir) || !system.is_directory(path_from_utf8(dir)))
+  if (dir.empty() || contains_nul(dir) || !system.is_directory(NativePath::from_utf8(dir)))
     return std::nullopt;
   return Existing{std::move(dir), read_string(key, "DisplayVersion").value_or("")};
 }

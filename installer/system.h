@@ -3,15 +3,14 @@
 // Linux face implements it in os/posix, the Windows face in os/win32; the
 // command bodies in this folder are written once over it.
 //
-// Paths are std::filesystem::path, the system's own form (UTF-16 on Windows,
-// bytes on POSIX); text from the page becomes one through path_from_utf8. Text
+// Paths are NativePath, the system's own form (UTF-16 on Windows, bytes on
+// POSIX); text from the page becomes one through NativePath::from_utf8. Text
 // the system hands back is UTF-8 and well-formed: each implementation checks
 // its own encoding (UTF-16 on Windows, UTF-8 on POSIX) and treats ill-formed
-// text as missing. Failures carry the system's own error code, which
-// message_for turns into text.
+// text as missing. Calls that can fail answer a Result whose error is the
+// system's own error code, which message_for turns into text.
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -20,8 +19,9 @@
 #include <vector>
 
 #include "installer/error_text.h"
-#include "installer/os_result.h"
+#include "installer/native_path.h"
 #include "installer/paths.h"
+#include "installer/result.h"
 
 namespace slm {
 
@@ -30,7 +30,7 @@ class FileWriter {
  public:
   virtual ~FileWriter() = default;
   // Writes what the system takes of `bytes` in one call and says how much.
-  virtual OsResult<std::size_t> write(std::span<const std::uint8_t> bytes) = 0;
+  virtual Result<std::size_t> write(std::span<const std::uint8_t> bytes) = 0;
 };
 
 // The bytes a written file must hold, compared with it piece by piece in order.
@@ -39,7 +39,7 @@ class ExpectedBytes {
   virtual ~ExpectedBytes() = default;
   // Whether the next `piece.size()` bytes equal `piece` (false when fewer are
   // left), using them up. After a false answer the rest is of no use.
-  virtual OsResult<bool> match_next(std::span<const std::uint8_t> piece) = 0;
+  virtual Result<bool> match_next(std::span<const std::uint8_t> piece) = 0;
   // Whether every byte has been matched.
   virtual bool used_up() const = 0;
 };
@@ -50,7 +50,7 @@ class InstallerProcess {
   virtual ~InstallerProcess() = default;
   // Waits without a time limit for the process to end and gives its exit code.
   // POSIX: the exit status, or the signal number negated when a signal ended it.
-  virtual OsResult<std::uint32_t> wait() = 0;
+  virtual Result<std::uint32_t> wait() = 0;
 };
 
 // A file open for reading only, whose contents nobody can change while it is
@@ -60,13 +60,13 @@ class FileReader {
  public:
   virtual ~FileReader() = default;
   // Reads into `buffer`; 0 at the end of the file.
-  virtual OsResult<std::size_t> read(std::span<std::uint8_t> buffer) = 0;
+  virtual Result<std::size_t> read(std::span<std::uint8_t> buffer) = 0;
   // Starts this file as a program, without waiting for it. The command line is
   // the file's full path, then each of `args` exactly as given (Windows: the
   // quoted path and the arguments after one space each, never quoted; POSIX:
   // one argv element each). No argument holds a NUL. Standard handles,
   // environment and current folder are the caller's.
-  virtual OsResult<std::unique_ptr<InstallerProcess>> start(std::span<const std::string> args) = 0;
+  virtual Result<std::unique_ptr<InstallerProcess>> start(std::span<const std::string> args) = 0;
 };
 
 // The work folder, held open so that it cannot be swapped for a link while
@@ -76,11 +76,11 @@ class WorkFolder {
   virtual ~WorkFolder() = default;
   // Opens `name` for writing only: created, or truncated when it exists; never
   // through a link; nobody else may write or delete it while it is open.
-  virtual OsResult<std::unique_ptr<FileWriter>> create_file(const std::filesystem::path& name) = 0;
+  virtual Result<std::unique_ptr<FileWriter>> create_file(const NativePath& name) = 0;
   // Opens `name` for reading only, never through a link.
-  virtual OsResult<std::unique_ptr<FileReader>> open_file(const std::filesystem::path& name) = 0;
+  virtual Result<std::unique_ptr<FileReader>> open_file(const NativePath& name) = 0;
   // Deletes `name`; whether that works is not reported.
-  virtual void remove_file(const std::filesystem::path& name) = 0;
+  virtual void remove_file(const NativePath& name) = 0;
 };
 
 enum class RegistryRoot { local_machine, current_user };
@@ -112,9 +112,9 @@ class System {
 
   // Whether an entry of any kind exists at `path`, links followed; a failed
   // query counts as no.
-  virtual bool exists(const std::filesystem::path& path) = 0;
+  virtual bool exists(const NativePath& path) = 0;
   // Whether `path` is a directory, links followed; a failed query counts as no.
-  virtual bool is_directory(const std::filesystem::path& path) = 0;
+  virtual bool is_directory(const NativePath& path) = 0;
 
   // `subkey` under `root` opened for reading (KEY_READ, no view flag); null
   // when it cannot be opened.
@@ -124,14 +124,13 @@ class System {
   // The system's message text for an error code.
   virtual SystemMessage message_for(std::int32_t code) = 0;
 
-  // The system temporary folder. Throws when it cannot be determined.
-  virtual std::filesystem::path temp_dir() = 0;
+  // The system temporary folder, or why it cannot be determined.
+  virtual Result<NativePath> temp_dir() = 0;
 
   // Creates `path` with any missing parents (an existing folder is used
   // unchanged) and holds it open. Refuses a link or reparse point in place of
   // the folder, and on POSIX a folder that another user owns or may write.
-  virtual OsResult<std::unique_ptr<WorkFolder>> open_work_folder(
-      const std::filesystem::path& path) = 0;
+  virtual Result<std::unique_ptr<WorkFolder>> open_work_folder(const NativePath& path) = 0;
 
   // `image`, bytes of the program's own read-only image, as the bytes a file
   // must hold: read from the program's file where the system finds them in it,
@@ -142,12 +141,7 @@ class System {
   // Hands `path` to the desktop as if the user had opened it (Windows:
   // explorer.exe with the path as its one argument). Does not wait; a failure
   // is dropped.
-  virtual void open_with_desktop(const std::filesystem::path& path) = 0;
+  virtual void open_with_desktop(const NativePath& path) = 0;
 };
-
-// Page text (UTF-8) as a path in the system's own form.
-inline std::filesystem::path path_from_utf8(std::string_view text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
 
 }  // namespace slm

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "installer/os_result.h"
+#include "installer/result.h"
 
 namespace slm::posix {
 

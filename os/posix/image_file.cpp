@@ -57,7 +57,7 @@ class ExpectedImageFile final : public ExpectedBytes {
   ExpectedImageFile(ImageFileRange range, std::size_t size)
       : range_(std::move(range)), rest_(size), buffer_(64 * 1024) {}
 
-  OsResult<bool> match_next(std::span<const std::uint8_t> piece) override {
+  Result<bool> match_next(std::span<const std::uint8_t> piece) override {
     if (piece.size() > rest_) return false;
     while (!piece.empty()) {
       const std::size_t want = std::min(piece.size(), buffer_.size());

@@ -18,7 +18,7 @@ class PosixInstallerProcess final : public InstallerProcess {
  public:
   explicit PosixInstallerProcess(pid_t pid) : pid_(pid) {}
 
-  OsResult<std::uint32_t> wait() override {
+  Result<std::uint32_t> wait() override {
     int status = 0;
     pid_t waited;
     do {
@@ -59,10 +59,11 @@ void reap(pid_t pid) {
 
 }  // namespace
 
-OsResult<std::unique_ptr<InstallerProcess>> start_from_descriptor(
-    int program_fd, const std::filesystem::path& program_path, std::span<const std::string> args) {
+Result<std::unique_ptr<InstallerProcess>> start_from_descriptor(int program_fd,
+                                                                const NativePath& program_path,
+                                                                std::span<const std::string> args) {
   // Everything the child needs is made before fork: it may not allocate.
-  std::vector<std::string> strings{program_path.string()};
+  std::vector<std::string> strings{program_path.native()};
   strings.insert(strings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& s : strings) argv.push_back(s.data());

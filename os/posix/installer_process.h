@@ -1,7 +1,6 @@
 #pragma once
 // Starting the inner installer from the descriptor of its checked file.
 
-#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -13,7 +12,8 @@ namespace slm::posix {
 // Runs the file open at `program_fd` (fork, then fexecve of that descriptor),
 // with `program_path` as argv[0] and `args` after it. The descriptor must be
 // close-on-exec, so the payload must be a native executable, not a script.
-OsResult<std::unique_ptr<InstallerProcess>> start_from_descriptor(
-    int program_fd, const std::filesystem::path& program_path, std::span<const std::string> args);
+Result<std::unique_ptr<InstallerProcess>> start_from_descriptor(int program_fd,
+                                                                const NativePath& program_path,
+                                                                std::span<const std::string> args);
 
 }  // namespace slm::posix

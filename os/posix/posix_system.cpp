@@ -32,7 +32,7 @@ struct MessageLookup {
   return {nullptr, xsi_result > 0 ? xsi_result : errno};
 }
 
-bool stat_follows(const std::filesystem::path& path, struct stat& st) {
+bool stat_follows(const NativePath& path, struct stat& st) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
@@ -55,12 +55,12 @@ class PosixSystem final : public System {
     return std::string(value);
   }
 
-  bool exists(const std::filesystem::path& path) override {
+  bool exists(const NativePath& path) override {
     struct stat st;
     return stat_follows(path, st);
   }
 
-  bool is_directory(const std::filesystem::path& path) override {
+  bool is_directory(const NativePath& path) override {
     struct stat st;
     return stat_follows(path, st) && S_ISDIR(st.st_mode);
   }
@@ -86,13 +86,12 @@ class PosixSystem final : public System {
     return message;
   }
 
-  std::filesystem::path temp_dir() override {
+  Result<NativePath> temp_dir() override {
     const char* tmpdir = std::getenv("TMPDIR");
-    return tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+    return NativePath(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp");
   }
 
-  OsResult<std::unique_ptr<WorkFolder>> open_work_folder(
-      const std::filesystem::path& path) override {
+  Result<std::unique_ptr<WorkFolder>> open_work_folder(const NativePath& path) override {
     return posix::open_work_folder(path);
   }
 
@@ -102,7 +101,7 @@ class PosixSystem final : public System {
 
   // Runs the product directly, detached (setsid) so that it outlives the
   // setup program and its terminal; not waited for.
-  void open_with_desktop(const std::filesystem::path& path) override {
+  void open_with_desktop(const NativePath& path) override {
     posix_spawnattr_t attr;
     if (::posix_spawnattr_init(&attr) != 0) return;
     sigset_t no_signals;
@@ -116,7 +115,7 @@ class PosixSystem final : public System {
     ::posix_spawnattr_setsigdefault(&attr, &default_signals);
     ::posix_spawnattr_setflags(&attr,
                                POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    std::string program = path.string();
+    std::string program = path.native();
     char* argv[] = {program.data(), nullptr};
     pid_t pid;
     // Unchecked: a product that cannot be opened is dropped, as the System

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 
 #include "os/posix/errors.h"
 #include "os/posix/image_file.h"
@@ -26,7 +27,7 @@ class PosixFileWriter final : public FileWriter {
   // Bytes of the program's own image go from the program's file in the
   // kernel (image_file.h says why). sendfile, unlike copy_file_range, copies
   // between any two file systems.
-  OsResult<std::size_t> write(std::span<const std::uint8_t> bytes) override {
+  Result<std::size_t> write(std::span<const std::uint8_t> bytes) override {
     bytes = bytes.first(std::min(bytes.size(), kMaxIoSize));
     if (std::optional<ImageFileRange> source = find_in_image_file(bytes)) {
       off_t offset = source->offset;
@@ -46,22 +47,21 @@ class PosixFileWriter final : public FileWriter {
 
 class PosixFileReader final : public FileReader {
  public:
-  PosixFileReader(UniqueFd fd, std::filesystem::path path)
-      : fd_(std::move(fd)), path_(std::move(path)) {}
+  PosixFileReader(UniqueFd fd, NativePath path) : fd_(std::move(fd)), path_(std::move(path)) {}
 
-  OsResult<std::size_t> read(std::span<std::uint8_t> buffer) override {
+  Result<std::size_t> read(std::span<std::uint8_t> buffer) override {
     const ssize_t got = ::read(fd_.get(), buffer.data(), std::min(buffer.size(), kMaxIoSize));
     if (got < 0) return last_os_error();
     return static_cast<std::size_t>(got);
   }
 
-  OsResult<std::unique_ptr<InstallerProcess>> start(std::span<const std::string> args) override {
+  Result<std::unique_ptr<InstallerProcess>> start(std::span<const std::string> args) override {
     return start_from_descriptor(fd_.get(), path_, args);
   }
 
  private:
   UniqueFd fd_;
-  std::filesystem::path path_;
+  NativePath path_;
 };
 
 // Anything but a regular file (a FIFO, a folder) is no payload file.
@@ -74,10 +74,9 @@ std::optional<OsError> require_regular_file(int fd) {
 
 class PosixWorkFolder final : public WorkFolder {
  public:
-  PosixWorkFolder(UniqueFd fd, std::filesystem::path path)
-      : fd_(std::move(fd)), path_(std::move(path)) {}
+  PosixWorkFolder(UniqueFd fd, NativePath path) : fd_(std::move(fd)), path_(std::move(path)) {}
 
-  OsResult<std::unique_ptr<FileWriter>> create_file(const std::filesystem::path& name) override {
+  Result<std::unique_ptr<FileWriter>> create_file(const NativePath& name) override {
     // Non-blocking so that a FIFO planted in its place fails instead of hanging.
     UniqueFd file(::openat(fd_.get(), name.c_str(),
                            O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
@@ -89,7 +88,7 @@ class PosixWorkFolder final : public WorkFolder {
     return std::unique_ptr<FileWriter>(std::make_unique<PosixFileWriter>(std::move(file)));
   }
 
-  OsResult<std::unique_ptr<FileReader>> open_file(const std::filesystem::path& name) override {
+  Result<std::unique_ptr<FileReader>> open_file(const NativePath& name) override {
     UniqueFd file(::openat(fd_.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!file) return last_os_error();
     if (auto error = require_regular_file(file.get())) return *error;
@@ -97,19 +96,19 @@ class PosixWorkFolder final : public WorkFolder {
         std::make_unique<PosixFileReader>(std::move(file), path_ / name));
   }
 
-  void remove_file(const std::filesystem::path& name) override {
+  void remove_file(const NativePath& name) override {
     // Unchecked: the System interface does not report a failed delete.
     ::unlinkat(fd_.get(), name.c_str(), 0);
   }
 
  private:
   UniqueFd fd_;
-  std::filesystem::path path_;
+  NativePath path_;
 };
 
 // Why the folder could not be opened: a link in its place is refused as a link
 // (ELOOP); anything else that is not a folder is the name clash (EEXIST).
-OsError folder_open_error(const std::filesystem::path& path, int open_errno) {
+OsError folder_open_error(const NativePath& path, int open_errno) {
   struct stat st;
   if ((open_errno == ENOTDIR || open_errno == ELOOP) && ::lstat(path.c_str(), &st) == 0)
     return os_error(S_ISLNK(st.st_mode) ? ELOOP : EEXIST);
@@ -118,10 +117,11 @@ OsError folder_open_error(const std::filesystem::path& path, int open_errno) {
 
 }  // namespace
 
-OsResult<std::unique_ptr<WorkFolder>> open_work_folder(const std::filesystem::path& path) {
-  if (path.has_parent_path()) {
+Result<std::unique_ptr<WorkFolder>> open_work_folder(const NativePath& path) {
+  const std::filesystem::path folder_path(path.native());
+  if (folder_path.has_parent_path()) {
     std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
+    std::filesystem::create_directories(folder_path.parent_path(), error);
     if (error) return os_error(error.value());
   }
   if (::mkdir(path.c_str(), S_IRWXU) != 0 && errno != EEXIST) return last_os_error();

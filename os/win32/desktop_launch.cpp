@@ -20,7 +20,7 @@ std::optional<std::wstring> windows_folder() {
 
 }  // namespace
 
-void open_with_explorer(const std::filesystem::path& path) {
+void open_with_explorer(const NativePath& path) {
   std::optional<std::wstring> program = windows_folder();
   if (!program) return;
   if (!program->ends_with(L'\\')) *program += L'\\';

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "installer/os_result.h"
+#include "installer/result.h"
 
 namespace slm::win32 {
 

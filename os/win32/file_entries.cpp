@@ -3,7 +3,7 @@
 
 namespace slm::win32 {
 
-std::optional<DWORD> followed_attributes(const std::filesystem::path& path) {
+std::optional<DWORD> followed_attributes(const NativePath& path) {
   // No access asked for, so that files in use by others can be asked about
   // too; backup semantics let folders be opened.
   UniqueHandle entry(CreateFileW(path.c_str(), 0,
@@ -15,7 +15,7 @@ std::optional<DWORD> followed_attributes(const std::filesystem::path& path) {
   return info.dwFileAttributes;
 }
 
-bool is_reparse_point(HANDLE handle, const std::filesystem::path& path) {
+bool is_reparse_point(HANDLE handle, const NativePath& path) {
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileInformationByHandle(handle, &info) &&
       (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)

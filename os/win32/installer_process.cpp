@@ -10,7 +10,7 @@ class Win32InstallerProcess final : public InstallerProcess {
  public:
   explicit Win32InstallerProcess(HANDLE process) : process_(process) {}
 
-  OsResult<std::uint32_t> wait() override {
+  Result<std::uint32_t> wait() override {
     if (WaitForSingleObject(process_.get(), INFINITE) == WAIT_FAILED) return last_os_error();
     DWORD exit_code = 0;
     if (!GetExitCodeProcess(process_.get(), &exit_code)) return last_os_error();
@@ -23,8 +23,8 @@ class Win32InstallerProcess final : public InstallerProcess {
 
 }  // namespace
 
-OsResult<std::unique_ptr<InstallerProcess>> start_installer(const std::filesystem::path& program,
-                                                            std::wstring command_line) {
+Result<std::unique_ptr<InstallerProcess>> start_installer(const NativePath& program,
+                                                          std::wstring command_line) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started = {};

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -23,11 +22,11 @@ std::optional<std::string> environment_variable(const char* name);
 // file_entries.cpp
 // The attributes of the entry at `path`, links followed; nothing when it
 // cannot be opened or queried.
-std::optional<DWORD> followed_attributes(const std::filesystem::path& path);
+std::optional<DWORD> followed_attributes(const NativePath& path);
 // Whether `handle`, or the entry at `path` it was opened from, is a reparse
 // point (a junction or a symbolic link). Both are asked: Wine opens through a
 // link even when told not to, and shows the link only in the path's attributes.
-bool is_reparse_point(HANDLE handle, const std::filesystem::path& path);
+bool is_reparse_point(HANDLE handle, const NativePath& path);
 
 // prefetch.cpp: asks the system to read the pages of `bytes` into memory in
 // large reads ahead of their use (PrefetchVirtualMemory, where kernel32 has
@@ -37,24 +36,24 @@ void prefetch_memory(std::span<const std::uint8_t> bytes);
 // system_message.cpp: FormatMessageW's text for an error code.
 SystemMessage system_message(std::int32_t code);
 
-// temp_folder.cpp: GetTempPath2W where kernel32 has it, else GetTempPathW.
-// Throws when neither answers.
-std::filesystem::path temp_folder();
+// temp_folder.cpp: GetTempPath2W where kernel32 has it, else GetTempPathW; the
+// system's error when neither answers.
+Result<NativePath> temp_folder();
 
 // registry.cpp: `subkey` under `root`, opened with KEY_READ; null when it
 // cannot be opened.
 std::unique_ptr<RegistryKey> open_registry_key(RegistryRoot root, std::string_view subkey);
 
 // work_folder.cpp: creates `path` with its missing parents and holds it open.
-OsResult<std::unique_ptr<WorkFolder>> open_work_folder(const std::filesystem::path& path);
+Result<std::unique_ptr<WorkFolder>> open_work_folder(const NativePath& path);
 
 // installer_process.cpp: starts `program` with `command_line` (CreateProcessW,
 // Unicode environment, handles inherited, nothing else changed).
-OsResult<std::unique_ptr<InstallerProcess>> start_installer(const std::filesystem::path& program,
-                                                            std::wstring command_line);
+Result<std::unique_ptr<InstallerProcess>> start_installer(const NativePath& program,
+                                                          std::wstring command_line);
 
 // desktop_launch.cpp: explorer.exe from the Windows folder with `path` as its
 // one argument; not waited for, a failure dropped.
-void open_with_explorer(const std::filesystem::path& path);
+void open_with_explorer(const NativePath& path);
 
 }  // namespace slm::win32

@@ -1,5 +1,4 @@
-#include <system_error>
-
+#include "os/win32/errors.h"
 #include "os/win32/system_calls.h"
 
 namespace slm::win32 {
@@ -21,17 +20,15 @@ GetTempPathFunction temp_path_function() {
 
 }  // namespace
 
-std::filesystem::path temp_folder() {
+Result<NativePath> temp_folder() {
   const GetTempPathFunction get_temp_path = temp_path_function();
   std::wstring path(MAX_PATH + 1, L'\0');
   for (;;) {
     const DWORD length = get_temp_path(static_cast<DWORD>(path.size()), path.data());
-    if (length == 0)
-      throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
-                              "cannot determine the temporary folder");
+    if (length == 0) return last_os_error();
     if (length < path.size()) {
       path.resize(length);
-      return path;
+      return NativePath(std::move(path));
     }
     path.resize(length);  // the size asked for, terminator included
   }

@@ -18,11 +18,11 @@ class Win32System final : public System {
     return win32::environment_variable(name);
   }
 
-  bool exists(const std::filesystem::path& path) override {
+  bool exists(const NativePath& path) override {
     return win32::followed_attributes(path).has_value();
   }
 
-  bool is_directory(const std::filesystem::path& path) override {
+  bool is_directory(const NativePath& path) override {
     const std::optional<DWORD> attributes = win32::followed_attributes(path);
     return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   }
@@ -34,10 +34,9 @@ class Win32System final : public System {
 
   SystemMessage message_for(std::int32_t code) override { return win32::system_message(code); }
 
-  std::filesystem::path temp_dir() override { return win32::temp_folder(); }
+  Result<NativePath> temp_dir() override { return win32::temp_folder(); }
 
-  OsResult<std::unique_ptr<WorkFolder>> open_work_folder(
-      const std::filesystem::path& path) override {
+  Result<std::unique_ptr<WorkFolder>> open_work_folder(const NativePath& path) override {
     return win32::open_work_folder(path);
   }
 
@@ -46,9 +45,7 @@ class Win32System final : public System {
     return std::make_unique<ExpectedMemory>(image);
   }
 
-  void open_with_desktop(const std::filesystem::path& path) override {
-    win32::open_with_explorer(path);
-  }
+  void open_with_desktop(const NativePath& path) override { win32::open_with_explorer(path); }
 };
 
 }  // namespace

@@ -36,7 +36,7 @@ class Win32FileWriter final : public FileWriter {
   // not yet in memory come in large reads. Reading the executable's file
   // instead would mean opening it by its path, which the user's unelevated
   // programs may rename and replace while it runs.
-  OsResult<std::size_t> write(std::span<const std::uint8_t> bytes) override {
+  Result<std::size_t> write(std::span<const std::uint8_t> bytes) override {
     DWORD written = 0;
     const DWORD size = static_cast<DWORD>(std::min(bytes.size(), kMaxIoSize));
     prefetch_memory(bytes.first(size));
@@ -50,10 +50,10 @@ class Win32FileWriter final : public FileWriter {
 
 class Win32FileReader final : public FileReader {
  public:
-  Win32FileReader(UniqueHandle file, std::filesystem::path path)
+  Win32FileReader(UniqueHandle file, NativePath path)
       : file_(std::move(file)), path_(std::move(path)) {}
 
-  OsResult<std::size_t> read(std::span<std::uint8_t> buffer) override {
+  Result<std::size_t> read(std::span<std::uint8_t> buffer) override {
     DWORD got = 0;
     const DWORD size = static_cast<DWORD>(std::min(buffer.size(), kMaxIoSize));
     if (!ReadFile(file_.get(), buffer.data(), size, &got, nullptr)) return last_os_error();
@@ -62,7 +62,7 @@ class Win32FileReader final : public FileReader {
 
   // The handle stays open until CreateProcessW has returned: nobody can write,
   // rename or delete the checked file before the system has opened it to run.
-  OsResult<std::unique_ptr<InstallerProcess>> start(std::span<const std::string> args) override {
+  Result<std::unique_ptr<InstallerProcess>> start(std::span<const std::string> args) override {
     std::vector<std::wstring> wide_args;
     for (const std::string& arg : args) wide_args.push_back(wide_from_utf8(arg));
     std::wstring line =
@@ -72,11 +72,11 @@ class Win32FileReader final : public FileReader {
 
  private:
   UniqueHandle file_;
-  std::filesystem::path path_;
+  NativePath path_;
 };
 
 // A plain file with a single name, never a folder, a link or a hard link.
-std::optional<OsError> require_plain_file(HANDLE file, const std::filesystem::path& path) {
+std::optional<OsError> require_plain_file(HANDLE file, const NativePath& path) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(file, &info)) return last_os_error();
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return os_error(ERROR_ACCESS_DENIED);
@@ -86,7 +86,7 @@ std::optional<OsError> require_plain_file(HANDLE file, const std::filesystem::pa
 
 // A folder, not a junction or a link to one, nor a file put there since the
 // folder was made.
-std::optional<OsError> require_plain_folder(HANDLE folder, const std::filesystem::path& path) {
+std::optional<OsError> require_plain_folder(HANDLE folder, const NativePath& path) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(folder, &info)) return last_os_error();
   if (is_reparse_point(folder, path)) return os_error(kRefusedEntry);
@@ -97,13 +97,13 @@ std::optional<OsError> require_plain_folder(HANDLE folder, const std::filesystem
 
 class Win32WorkFolder final : public WorkFolder {
  public:
-  Win32WorkFolder(UniqueHandle folder, std::filesystem::path path)
+  Win32WorkFolder(UniqueHandle folder, NativePath path)
       : folder_(std::move(folder)), path_(std::move(path)) {}
 
   // Opened without truncating first, so that a planted hard link is found
   // before anything is written through it; truncated once it passed.
-  OsResult<std::unique_ptr<FileWriter>> create_file(const std::filesystem::path& name) override {
-    const std::filesystem::path path = path_ / name;
+  Result<std::unique_ptr<FileWriter>> create_file(const NativePath& name) override {
+    const NativePath path = path_ / name;
     UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
@@ -113,8 +113,8 @@ class Win32WorkFolder final : public WorkFolder {
     return std::unique_ptr<FileWriter>(std::make_unique<Win32FileWriter>(std::move(file)));
   }
 
-  OsResult<std::unique_ptr<FileReader>> open_file(const std::filesystem::path& name) override {
-    const std::filesystem::path path = path_ / name;
+  Result<std::unique_ptr<FileReader>> open_file(const NativePath& name) override {
+    const NativePath path = path_ / name;
     UniqueHandle file(
         CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
@@ -123,25 +123,25 @@ class Win32WorkFolder final : public WorkFolder {
     return std::unique_ptr<FileReader>(std::make_unique<Win32FileReader>(std::move(file), path));
   }
 
-  void remove_file(const std::filesystem::path& name) override {
+  void remove_file(const NativePath& name) override {
     // Unchecked: the System interface does not report a failed delete.
     DeleteFileW((path_ / name).c_str());
   }
 
  private:
   UniqueHandle folder_;
-  std::filesystem::path path_;
+  NativePath path_;
 };
 
 // CreateDirectoryW with missing parents made first; a folder that is there
 // already (links followed) is fine.
-std::optional<OsError> create_folders(const std::filesystem::path& path) {
+std::optional<OsError> create_folders(const NativePath& path) {
   if (CreateDirectoryW(path.c_str(), nullptr)) return std::nullopt;
   DWORD error = GetLastError();
   if (error == ERROR_PATH_NOT_FOUND) {
-    const std::filesystem::path parent = path.parent_path();
-    if (parent.empty() || parent == path) return os_error(error);
-    if (std::optional<OsError> failed = create_folders(parent)) return failed;
+    const std::optional<NativePath> parent = path.parent();
+    if (!parent || parent->empty()) return os_error(error);
+    if (std::optional<OsError> failed = create_folders(*parent)) return failed;
     if (CreateDirectoryW(path.c_str(), nullptr)) return std::nullopt;
     error = GetLastError();
   }
@@ -152,7 +152,7 @@ std::optional<OsError> create_folders(const std::filesystem::path& path) {
 
 }  // namespace
 
-OsResult<std::unique_ptr<WorkFolder>> open_work_folder(const std::filesystem::path& path) {
+Result<std::unique_ptr<WorkFolder>> open_work_folder(const NativePath& path) {
   if (std::optional<OsError> failed = create_folders(path)) return *failed;
   UniqueHandle folder(CreateFileW(
       path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,

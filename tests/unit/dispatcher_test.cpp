@@ -191,11 +191,11 @@ TEST_F(DispatcherTest, InstallReportsTheProcedureFailure) {
 }
 
 TEST_F(DispatcherTest, AJobEndedByAnExceptionStillAnswers) {
-  system_.temp_dir_throws = true;
+  system_.during_wait = [] { throw std::runtime_error("the installer broke"); };
   std::optional<CallAnswer> install = caller_.call("install", {{"dir", "C:\\x"}});
   ASSERT_TRUE(install);
   EXPECT_FALSE(install->ok);
-  EXPECT_EQ(install->rejection, "join: blocking job ended by an exception: no temporary folder");
+  EXPECT_EQ(install->rejection, "join: blocking job ended by an exception: the installer broke");
 
   dialog_.throws = true;
   std::optional<CallAnswer> pick = caller_.call("pick_dir", {{"current", "C:\\x"}});

@@ -3,18 +3,23 @@
 #include <stdexcept>
 
 #include "installer/expected_memory.h"
+#include "installer/unicode.h"
 
 namespace slm::testing {
 
 namespace {
 
-std::string text_of(const std::filesystem::path& path) {
-  std::u8string u8 = path.u8string();
-  return std::string(u8.begin(), u8.end());
+// The face's NativeChar picks one.
+[[maybe_unused]] std::string utf8_of(const std::string& bytes) {
+  return bytes;
+}
+
+[[maybe_unused]] std::string utf8_of(const std::wstring& units) {
+  return utf8_from_utf16_lossy(std::u16string(units.begin(), units.end()));
 }
 
 // Like the systems' own calls, the queries read a path only up to its first NUL.
-std::string up_to_nul(const std::filesystem::path& path) {
+std::string up_to_nul(const NativePath& path) {
   std::string text = text_of(path);
   return text.substr(0, text.find('\0'));
 }
@@ -41,7 +46,7 @@ class FakeKey : public RegistryKey {
 class FakeProcess : public InstallerProcess {
  public:
   explicit FakeProcess(FakeSystem& system) : system_(system) {}
-  OsResult<std::uint32_t> wait() override {
+  Result<std::uint32_t> wait() override {
     system_.log("wait");
     if (system_.during_wait) system_.during_wait();
     if (system_.wait_error) return *system_.wait_error;
@@ -57,7 +62,7 @@ class FakeWriter : public FileWriter {
   explicit FakeWriter(FakeSystem& system) : system_(system) {}
   ~FakeWriter() override { system_.log("close writer"); }
 
-  OsResult<std::size_t> write(std::span<const std::uint8_t> bytes) override {
+  Result<std::size_t> write(std::span<const std::uint8_t> bytes) override {
     system_.log("write");
     std::size_t take = bytes.size();
     if (!system_.write_steps.empty()) {
@@ -79,7 +84,7 @@ class FakeReader : public FileReader {
   explicit FakeReader(FakeSystem& system) : system_(system) {}
   ~FakeReader() override { system_.log("close reader"); }
 
-  OsResult<std::size_t> read(std::span<std::uint8_t> buffer) override {
+  Result<std::size_t> read(std::span<std::uint8_t> buffer) override {
     // Small pieces, so that a comparison across piece boundaries is exercised.
     const std::size_t take =
         std::min({buffer.size(), std::size_t{7}, system_.payload_file.size() - offset_});
@@ -88,7 +93,7 @@ class FakeReader : public FileReader {
     return take;
   }
 
-  OsResult<std::unique_ptr<InstallerProcess>> start(std::span<const std::string> args) override {
+  Result<std::unique_ptr<InstallerProcess>> start(std::span<const std::string> args) override {
     system_.log("start");
     if (system_.start_error) return *system_.start_error;
     system_.started_args.assign(args.begin(), args.end());
@@ -104,7 +109,7 @@ class FakeFolder : public WorkFolder {
  public:
   explicit FakeFolder(FakeSystem& system) : system_(system) {}
 
-  OsResult<std::unique_ptr<FileWriter>> create_file(const std::filesystem::path& name) override {
+  Result<std::unique_ptr<FileWriter>> create_file(const NativePath& name) override {
     system_.log("create " + text_of(name));
     if (system_.create_error) return *system_.create_error;
     system_.payload_file.clear();
@@ -112,13 +117,13 @@ class FakeFolder : public WorkFolder {
     return std::unique_ptr<FileWriter>(std::make_unique<FakeWriter>(system_));
   }
 
-  OsResult<std::unique_ptr<FileReader>> open_file(const std::filesystem::path& name) override {
+  Result<std::unique_ptr<FileReader>> open_file(const NativePath& name) override {
     system_.log("open " + text_of(name));
     if (system_.tamper) system_.tamper(system_.payload_file);
     return std::unique_ptr<FileReader>(std::make_unique<FakeReader>(system_));
   }
 
-  void remove_file(const std::filesystem::path& name) override {
+  void remove_file(const NativePath& name) override {
     system_.log("remove " + text_of(name));
     system_.payload_file_exists = false;
   }
@@ -131,7 +136,7 @@ class FakeFolder : public WorkFolder {
 class FailingImage : public ExpectedBytes {
  public:
   explicit FailingImage(OsError error) : error_(error) {}
-  OsResult<bool> match_next(std::span<const std::uint8_t>) override { return error_; }
+  Result<bool> match_next(std::span<const std::uint8_t>) override { return error_; }
   bool used_up() const override { return false; }
 
  private:
@@ -146,12 +151,12 @@ std::optional<std::string> FakeSystem::environment_variable(const char* name) {
   return found->second;
 }
 
-bool FakeSystem::exists(const std::filesystem::path& path) {
+bool FakeSystem::exists(const NativePath& path) {
   const std::string text = up_to_nul(path);
   return folders.contains(text) || files.contains(text);
 }
 
-bool FakeSystem::is_directory(const std::filesystem::path& path) {
+bool FakeSystem::is_directory(const NativePath& path) {
   return folders.contains(up_to_nul(path));
 }
 
@@ -173,13 +178,16 @@ std::string fake_description(std::int32_t code) {
   return "Fake error " + std::to_string(code) + ". (os error " + std::to_string(code) + ")";
 }
 
-std::filesystem::path FakeSystem::temp_dir() {
-  if (temp_dir_throws) throw std::runtime_error("no temporary folder");
-  return "T";
+std::string text_of(const NativePath& path) {
+  return utf8_of(path.native());
 }
 
-OsResult<std::unique_ptr<WorkFolder>> FakeSystem::open_work_folder(
-    const std::filesystem::path& path) {
+Result<NativePath> FakeSystem::temp_dir() {
+  if (temp_dir_error) return *temp_dir_error;
+  return NativePath::from_utf8("T");
+}
+
+Result<std::unique_ptr<WorkFolder>> FakeSystem::open_work_folder(const NativePath& path) {
   log("open folder " + text_of(path));
   if (work_folder_error) return *work_folder_error;
   return std::unique_ptr<WorkFolder>(std::make_unique<FakeFolder>(*this));
@@ -190,7 +198,7 @@ std::unique_ptr<ExpectedBytes> FakeSystem::expect_image(std::span<const std::uin
   return std::make_unique<ExpectedMemory>(image);
 }
 
-void FakeSystem::open_with_desktop(const std::filesystem::path& path) {
+void FakeSystem::open_with_desktop(const NativePath& path) {
   desktop_opened.push_back(text_of(path));
 }
 

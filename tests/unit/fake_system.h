@@ -33,7 +33,7 @@ class FakeSystem : public System {
   std::set<std::string> files;
   std::map<std::pair<RegistryRoot, std::string>, std::map<std::string, RegistryValue>> registry;
 
-  bool temp_dir_throws = false;
+  std::optional<OsError> temp_dir_error;
   std::optional<OsError> work_folder_error;
   std::optional<OsError> create_error;
   std::deque<WriteStep> write_steps;                       // then every write takes all it is given
@@ -56,16 +56,15 @@ class FakeSystem : public System {
   PathStyle path_style() const override { return style; }
   std::string program_files_fallback() override { return fallback; }
   std::optional<std::string> environment_variable(const char* name) override;
-  bool exists(const std::filesystem::path& path) override;
-  bool is_directory(const std::filesystem::path& path) override;
+  bool exists(const NativePath& path) override;
+  bool is_directory(const NativePath& path) override;
   std::unique_ptr<RegistryKey> open_registry_key(RegistryRoot root,
                                                  std::string_view subkey) override;
   SystemMessage message_for(std::int32_t code) override;
-  std::filesystem::path temp_dir() override;
-  OsResult<std::unique_ptr<WorkFolder>> open_work_folder(
-      const std::filesystem::path& path) override;
+  Result<NativePath> temp_dir() override;
+  Result<std::unique_ptr<WorkFolder>> open_work_folder(const NativePath& path) override;
   std::unique_ptr<ExpectedBytes> expect_image(std::span<const std::uint8_t> image) override;
-  void open_with_desktop(const std::filesystem::path& path) override;
+  void open_with_desktop(const NativePath& path) override;
 
   void log(std::string event) {
     std::lock_guard lock(mutex_);
@@ -78,6 +77,15 @@ class FakeSystem : public System {
 
 // The description FakeSystem gives for an error code, as the page sees it.
 std::string fake_description(std::int32_t code);
+
+// The failure text of an install, or nothing when it succeeded.
+inline std::optional<std::string> failure_of(const Result<void, std::string>& result) {
+  if (result) return std::nullopt;
+  return result.error();
+}
+
+// A path as UTF-8 text (lossy on Windows), to compare with what a test expects.
+std::string text_of(const NativePath& path);
 
 class FakeDialog : public FolderDialog {
  public:

@@ -65,7 +65,7 @@ TEST(ImageFile, FindsNothingOutsideTheProgramsReadOnlyImage) {
 }
 
 std::string match(ExpectedBytes& expected, std::span<const std::uint8_t> piece) {
-  OsResult<bool> equal = expected.match_next(piece);
+  Result<bool> equal = expected.match_next(piece);
   if (!equal) return "error " + std::to_string(equal.error().code);
   return *equal ? "equal" : "different";
 }

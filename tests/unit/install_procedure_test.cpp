@@ -5,26 +5,30 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <system_error>
 
 #include "tests/unit/fake_system.h"
 
 namespace slm {
 namespace {
 
+using testing::failure_of;
 using testing::fake_description;
 using testing::FakeSystem;
+using testing::text_of;
 
 class InstallProcedure : public ::testing::Test {
  protected:
   InstallProcedure() : payload_(1000) { std::iota(payload_.begin(), payload_.end(), 0); }
 
   std::optional<std::string> install(const std::string& dir = "C:\\Program Files\\salt marsh") {
-    return run_install(system_, payload_, dir);
+    return failure_of(run_install(system_, payload_, dir));
   }
 
+  // The fake's temporary folder "T" and the work folder's name, joined by the
+  // system's own separator.
   static std::string work_folder() {
-    std::u8string text = (std::filesystem::path("T") / "slm-setup").u8string();
-    return std::string(text.begin(), text.end());
+    return text_of(NativePath::from_utf8("T") / NativePath::from_utf8("slm-setup"));
   }
 
   FakeSystem system_;
@@ -110,7 +114,7 @@ TEST_F(InstallProcedure, ReportsEachStepWithItsPrefix) {
   for (const Case& c : cases) {
     FakeSystem system;
     c.arrange(system);
-    EXPECT_EQ(run_install(system, payload_, "C:\\x"), c.text) << c.what;
+    EXPECT_EQ(failure_of(run_install(system, payload_, "C:\\x")), c.text) << c.what;
     EXPECT_EQ(system.payload_file_exists, c.payload_file_stays) << c.what;
   }
 }
@@ -136,9 +140,15 @@ TEST_F(InstallProcedure, RefusesAFileChangedAfterWriting) {
   }
 }
 
-TEST_F(InstallProcedure, UndeterminableTempFolderThrows) {
-  system_.temp_dir_throws = true;
-  EXPECT_THROW(install(), std::runtime_error);
+// The text the page saw when temp_dir() still threw std::system_error and
+// the exception ended the blocking job.
+TEST_F(InstallProcedure, UndeterminableTempFolderAnswersAsTheEndedJobDid) {
+  system_.temp_dir_error = OsError{5};
+  EXPECT_EQ(install(),
+            "join: blocking job ended by an exception: "
+            "cannot determine the temporary folder: " +
+                std::system_category().message(5));
+  EXPECT_TRUE(system_.events.empty()) << "no work folder";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -100,7 +101,7 @@ class PosixInstall : public ::testing::Test {
   }
 
   std::optional<std::string> install(const std::string& dir) {
-    return run_install(*system_, payload(), dir);
+    return testing::failure_of(run_install(*system_, payload(), dir));
   }
 
   fs::path record_file() const { return base_ / "record.txt"; }

@@ -24,8 +24,11 @@ class InstallTest : public ::testing::Test {
   fs::path payload_file() const { return work_folder() / L"slm-inner-setup.exe"; }
   fs::path record() const { return scratch_.path() / L"record.txt"; }
 
+  // The failure text, or nothing on success.
   std::optional<std::string> install(const std::string& dir) {
-    return run_install(*system_, payload(), dir);
+    Result<void, std::string> done = run_install(*system_, payload(), dir);
+    if (done) return std::nullopt;
+    return done.error();
   }
 
   // The fake installer's command line, and the file is gone for the next run.
@@ -146,7 +149,8 @@ TEST_F(InstallTest, PayloadFileWithASecondNameIsRefusedUntouched) {
 class PayloadFileGuardTest : public InstallTest {
  protected:
   void SetUp() override {
-    OsResult<std::unique_ptr<WorkFolder>> folder = system_->open_work_folder(work_folder());
+    Result<std::unique_ptr<WorkFolder>> folder =
+        system_->open_work_folder(NativePath(work_folder().native()));
     ASSERT_TRUE(folder);
     folder_ = std::move(*folder);
   }
@@ -166,11 +170,12 @@ class PayloadFileGuardTest : public InstallTest {
     return MoveFileW(from.c_str(), to.c_str());
   }
 
+  const NativePath payload_name_{L"slm-inner-setup.exe"};
   std::unique_ptr<WorkFolder> folder_;
 };
 
 TEST_F(PayloadFileGuardTest, NobodyElseWritesRenamesOrDeletesItWhileItIsWritten) {
-  OsResult<std::unique_ptr<FileWriter>> writer = folder_->create_file(L"slm-inner-setup.exe");
+  Result<std::unique_ptr<FileWriter>> writer = folder_->create_file(payload_name_);
   ASSERT_TRUE(writer);
   EXPECT_EQ(open_for_writing(payload_file()), ERROR_SHARING_VIOLATION);
   EXPECT_FALSE(renamed(payload_file()));
@@ -180,11 +185,11 @@ TEST_F(PayloadFileGuardTest, NobodyElseWritesRenamesOrDeletesItWhileItIsWritten)
 
 TEST_F(PayloadFileGuardTest, CheckedFileStaysAsItIsUntilItHasBeenStarted) {
   {
-    OsResult<std::unique_ptr<FileWriter>> writer = folder_->create_file(L"slm-inner-setup.exe");
+    Result<std::unique_ptr<FileWriter>> writer = folder_->create_file(payload_name_);
     ASSERT_TRUE(writer);
     ASSERT_TRUE((*writer)->write(payload()));
   }
-  OsResult<std::unique_ptr<FileReader>> reader = folder_->open_file(L"slm-inner-setup.exe");
+  Result<std::unique_ptr<FileReader>> reader = folder_->open_file(payload_name_);
   ASSERT_TRUE(reader);
   EXPECT_EQ(open_for_writing(payload_file()), ERROR_SHARING_VIOLATION);
   EXPECT_FALSE(renamed(payload_file()));
@@ -192,10 +197,10 @@ TEST_F(PayloadFileGuardTest, CheckedFileStaysAsItIsUntilItHasBeenStarted) {
   EXPECT_FALSE(renamed(work_folder()));
 
   const std::string args[] = {"/S", "/D=C:\\x y"};
-  OsResult<std::unique_ptr<InstallerProcess>> process = (*reader)->start(args);
+  Result<std::unique_ptr<InstallerProcess>> process = (*reader)->start(args);
   ASSERT_TRUE(process) << described(static_cast<DWORD>(process.error().code));
   reader->reset();
-  OsResult<std::uint32_t> exit_code = (*process)->wait();
+  Result<std::uint32_t> exit_code = (*process)->wait();
   ASSERT_TRUE(exit_code);
   EXPECT_EQ(*exit_code, 0u);
   EXPECT_EQ(read_file(record()), "\"" + path_text(payload_file()) + "\" /S /D=C:\\x y");
