@@ -1,6 +1,7 @@
 #include <system_error>
 
 #include "os/win32/system_calls.h"
+#include "win32/grow_buffer.h"
 
 namespace slm::win32 {
 
@@ -24,17 +25,13 @@ GetTempPathFunction temp_path_function() {
 std::filesystem::path temp_folder() {
   const GetTempPathFunction get_temp_path = temp_path_function();
   std::wstring path(MAX_PATH + 1, L'\0');
-  for (;;) {
-    const DWORD length = get_temp_path(static_cast<DWORD>(path.size()), path.data());
-    if (length == 0)
-      throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
-                              "cannot determine the temporary folder");
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(length);  // the size asked for, terminator included
-  }
+  if (!grow_until_fits(path, [&](std::wstring& buffer) {
+        return text_length_answer(get_temp_path(static_cast<DWORD>(buffer.size()), buffer.data()),
+                                  buffer.size());
+      }))
+    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
+                            "cannot determine the temporary folder");
+  return path;
 }
 
 }  // namespace slm::win32

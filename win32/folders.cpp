@@ -1,0 +1,52 @@
+#include "win32/folders.h"
+
+#include "win32/handles.h"
+
+namespace slm::win32 {
+
+namespace {
+
+// The folder that holds `path`, or nothing at a drive's root ("C:\" or
+// "\\?\C:\") or where no separator is left. Separators at the end are skipped
+// first: "C:\a\b\" is in "C:\a".
+std::optional<std::wstring> parent_folder(const std::wstring& path) {
+  const std::size_t end = path.find_last_not_of(L"\\/");
+  if (end == std::wstring::npos) return std::nullopt;
+  const std::size_t separator = path.find_last_of(L"\\/", end);
+  if (separator == std::wstring::npos || separator == 0 || path[end] == L':') return std::nullopt;
+  std::wstring parent = path.substr(0, separator);
+  if (parent.back() == L':') parent += L'\\';  // "C:" alone would be the drive's current folder
+  return parent;
+}
+
+bool is_folder(const std::wstring& path) {
+  const std::optional<DWORD> attributes = followed_attributes_at(path.c_str());
+  return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace
+
+std::optional<DWORD> followed_attributes_at(const wchar_t* path) {
+  // Backup semantics let folders be opened.
+  UniqueHandle entry(CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!entry) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(entry.get(), &info)) return std::nullopt;
+  return info.dwFileAttributes;
+}
+
+DWORD create_folder_with_parents(const std::wstring& path) {
+  if (CreateDirectoryW(path.c_str(), nullptr)) return ERROR_SUCCESS;
+  DWORD error = GetLastError();
+  if (error == ERROR_PATH_NOT_FOUND) {
+    const std::optional<std::wstring> parent = parent_folder(path);
+    if (!parent) return error;
+    if (const DWORD failed = create_folder_with_parents(*parent)) return failed;
+    if (CreateDirectoryW(path.c_str(), nullptr)) return ERROR_SUCCESS;
+    error = GetLastError();
+  }
+  return is_folder(path) ? ERROR_SUCCESS : error;
+}
+
+}  // namespace slm::win32
