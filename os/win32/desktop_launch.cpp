@@ -1,5 +1,6 @@
 #include "installer/command_line.h"
 #include "os/win32/system_calls.h"
+#include "win32/grow_buffer.h"
 
 namespace slm::win32 {
 
@@ -7,15 +8,12 @@ namespace {
 
 std::optional<std::wstring> windows_folder() {
   std::wstring folder(MAX_PATH, L'\0');
-  for (;;) {
-    const UINT length = GetWindowsDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
-    if (length == 0) return std::nullopt;
-    if (length < folder.size()) {
-      folder.resize(length);
-      return folder;
-    }
-    folder.resize(length);  // the size asked for, terminator included
-  }
+  if (!grow_until_fits(folder, [](std::wstring& buffer) {
+        return text_length_answer(
+            GetWindowsDirectoryW(buffer.data(), static_cast<UINT>(buffer.size())), buffer.size());
+      }))
+    return std::nullopt;
+  return folder;
 }
 
 }  // namespace

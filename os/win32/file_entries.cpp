@@ -1,18 +1,10 @@
 #include "os/win32/system_calls.h"
-#include "os/win32/unique_handle.h"
+#include "win32/folders.h"
 
 namespace slm::win32 {
 
 std::optional<DWORD> followed_attributes(const NativePath& path) {
-  // No access asked for, so that files in use by others can be asked about
-  // too; backup semantics let folders be opened.
-  UniqueHandle entry(CreateFileW(path.c_str(), 0,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!entry) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(entry.get(), &info)) return std::nullopt;
-  return info.dwFileAttributes;
+  return followed_attributes_at(path.c_str());
 }
 
 bool is_reparse_point(HANDLE handle, const NativePath& path) {

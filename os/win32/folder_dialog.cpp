@@ -4,31 +4,13 @@
 #include <windows.h>
 
 #include "os/win32/folder_dialog.h"
-#include "os/win32/wide_text.h"
+#include "win32/com.h"
+#include "win32/handles.h"
+#include "win32/wide_text.h"
 
 namespace slm::win32 {
 
 namespace {
-
-// A COM interface pointer released when its owner goes.
-template <class Interface>
-class ComRef {
- public:
-  ComRef() = default;
-  ComRef(const ComRef&) = delete;
-  ComRef& operator=(const ComRef&) = delete;
-  ~ComRef() {
-    if (pointer_ != nullptr) pointer_->Release();
-  }
-
-  Interface* operator->() const { return pointer_; }
-  Interface* get() const { return pointer_; }
-  Interface** put() { return &pointer_; }
-  void** put_void() { return reinterpret_cast<void**>(&pointer_); }
-
- private:
-  Interface* pointer_ = nullptr;
-};
 
 class ComApartment {
  public:
@@ -58,32 +40,30 @@ std::wstring without_verbatim_prefix(std::wstring path) {
 // system likes.
 bool set_start_folder(IFileOpenDialog& dialog, const std::string& start_folder) {
   if (start_folder.empty()) return true;
-  const std::wstring path = without_verbatim_prefix(wide_from_utf8(start_folder));
-  ComRef<IShellItem> folder;
-  if (FAILED(SHCreateItemFromParsingName(path.c_str(), nullptr, IID_IShellItem, folder.put_void())))
+  const std::wstring path = without_verbatim_prefix(wide_from_utf8_lossy(start_folder));
+  ComPtr<IShellItem> folder;
+  if (FAILED(SHCreateItemFromParsingName(path.c_str(), nullptr, IID_IShellItem, put_void(folder))))
     return true;
-  return SUCCEEDED(dialog.SetFolder(folder.get()));
+  return SUCCEEDED(dialog.SetFolder(folder.Get()));
 }
 
 std::optional<std::string> chosen_path(IFileOpenDialog& dialog) {
-  ComRef<IShellItem> item;
-  if (FAILED(dialog.GetResult(item.put()))) return std::nullopt;
-  PWSTR name = nullptr;
-  if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &name))) return std::nullopt;
-  std::optional<std::string> path = utf8_from_wide(name);
-  CoTaskMemFree(name);
-  return path;
+  ComPtr<IShellItem> item;
+  if (FAILED(dialog.GetResult(item.ReleaseAndGetAddressOf()))) return std::nullopt;
+  UniqueCoTaskString name;
+  if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, name.put())) || !name) return std::nullopt;
+  return utf8_from_wide(name.get());
 }
 
 std::optional<std::string> show_dialog(const std::string& start_folder) {
-  ComRef<IFileOpenDialog> dialog;
+  ComPtr<IFileOpenDialog> dialog;
   if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
-                              IID_IFileOpenDialog, dialog.put_void())))
+                              IID_IFileOpenDialog, put_void(dialog))))
     return std::nullopt;
-  if (!set_start_folder(*dialog.get(), start_folder)) return std::nullopt;
+  if (!set_start_folder(*dialog.Get(), start_folder)) return std::nullopt;
   if (FAILED(dialog->SetOptions(FOS_PICKFOLDERS))) return std::nullopt;
   if (FAILED(dialog->Show(nullptr))) return std::nullopt;
-  return chosen_path(*dialog.get());
+  return chosen_path(*dialog.Get());
 }
 
 }  // namespace

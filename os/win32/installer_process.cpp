@@ -1,6 +1,6 @@
 #include "os/win32/errors.h"
 #include "os/win32/system_calls.h"
-#include "os/win32/unique_handle.h"
+#include "win32/handles.h"
 
 namespace slm::win32 {
 

@@ -1,5 +1,6 @@
 #include "os/win32/errors.h"
 #include "os/win32/system_calls.h"
+#include "win32/grow_buffer.h"
 
 namespace slm::win32 {
 
@@ -23,15 +24,12 @@ GetTempPathFunction temp_path_function() {
 Result<NativePath> temp_folder() {
   const GetTempPathFunction get_temp_path = temp_path_function();
   std::wstring path(MAX_PATH + 1, L'\0');
-  for (;;) {
-    const DWORD length = get_temp_path(static_cast<DWORD>(path.size()), path.data());
-    if (length == 0) return last_os_error();
-    if (length < path.size()) {
-      path.resize(length);
-      return NativePath(std::move(path));
-    }
-    path.resize(length);  // the size asked for, terminator included
-  }
+  if (!grow_until_fits(path, [&](std::wstring& buffer) {
+        return text_length_answer(get_temp_path(static_cast<DWORD>(buffer.size()), buffer.data()),
+                                  buffer.size());
+      }))
+    return last_os_error();
+  return NativePath(std::move(path));
 }
 
 }  // namespace slm::win32

@@ -13,8 +13,9 @@
 #include "installer/system.h"
 #include "os/win32/errors.h"
 #include "os/win32/system_calls.h"
-#include "os/win32/unique_handle.h"
-#include "os/win32/wide_text.h"
+#include "win32/folders.h"
+#include "win32/handles.h"
+#include "win32/wide_text.h"
 
 namespace slm::win32 {
 
@@ -64,7 +65,7 @@ class Win32FileReader final : public FileReader {
   // rename or delete the checked file before the system has opened it to run.
   Result<std::unique_ptr<InstallerProcess>> start(std::span<const std::string> args) override {
     std::vector<std::wstring> wide_args;
-    for (const std::string& arg : args) wide_args.push_back(wide_from_utf8(arg));
+    for (const std::string& arg : args) wide_args.push_back(wide_from_utf8_lossy(arg));
     std::wstring line =
         verbatim_command_line<wchar_t>(path_.native(), std::span<const std::wstring>(wide_args));
     return start_installer(path_, std::move(line));
@@ -133,27 +134,10 @@ class Win32WorkFolder final : public WorkFolder {
   NativePath path_;
 };
 
-// CreateDirectoryW with missing parents made first; a folder that is there
-// already (links followed) is fine.
-std::optional<OsError> create_folders(const NativePath& path) {
-  if (CreateDirectoryW(path.c_str(), nullptr)) return std::nullopt;
-  DWORD error = GetLastError();
-  if (error == ERROR_PATH_NOT_FOUND) {
-    const std::optional<NativePath> parent = path.parent();
-    if (!parent || parent->empty()) return os_error(error);
-    if (std::optional<OsError> failed = create_folders(*parent)) return failed;
-    if (CreateDirectoryW(path.c_str(), nullptr)) return std::nullopt;
-    error = GetLastError();
-  }
-  const std::optional<DWORD> attributes = followed_attributes(path);
-  if (attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::nullopt;
-  return os_error(error);
-}
-
 }  // namespace
 
 Result<std::unique_ptr<WorkFolder>> open_work_folder(const NativePath& path) {
-  if (std::optional<OsError> failed = create_folders(path)) return *failed;
+  if (const DWORD error = create_folder_with_parents(path)) return os_error(error);
   UniqueHandle folder(CreateFileW(
       path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));

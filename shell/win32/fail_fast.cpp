@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <cstdio>
+#include <optional>
 
 #include "app/config.h"
-#include "shell/win32/wide_text.h"
+#include "win32/system_message.h"
+#include "win32/wide_text.h"
 
 namespace slm::shell {
 
@@ -20,27 +22,14 @@ std::atomic<bool> g_failing{false};
   __builtin_unreachable();
 }
 
-std::string system_message(DWORD code) {
-  LPWSTR buffer = nullptr;
-  DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
-  std::wstring_view text(buffer, length);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
-    text.remove_suffix(1);
-  std::string message = utf8_from_wide(text);
-  LocalFree(buffer);
-  return message;
-}
-
 void print_error(std::string_view message) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
   std::fflush(stderr);
 }
 
 void tell_the_person(std::string_view message) {
-  std::wstring text = wide_from_utf8(message);
-  std::wstring caption = wide_from_utf8(config::kProductName);
+  std::wstring text = win32::wide_from_utf8_lossy(message);
+  std::wstring caption = win32::wide_from_utf8_lossy(config::kProductName);
   MessageBoxW(g_message_owner.load(), text.c_str(), caption.c_str(),
               MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
@@ -65,7 +54,8 @@ void fail_fast_without_box(std::string_view message) {
 }
 
 std::string describe_hresult(HRESULT result) {
-  std::string message = system_message(static_cast<DWORD>(result));
+  std::optional<std::wstring> text = win32::system_message_text(static_cast<DWORD>(result));
+  std::string message = text ? win32::utf8_from_wide_lossy(*text) : std::string();
   char code[16];
   std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
   return message.empty() ? std::string("error ") + code : message + " (" + code + ")";

@@ -7,9 +7,9 @@
 #include "shell/win32/fail_fast.h"
 #include "shell/win32/resource_ids.h"
 #include "shell/win32/system_library.h"
-#include "shell/win32/wide_text.h"
 #include "shell/win32/window_geometry.h"
 #include "shell/win32/window_messages.h"
+#include "win32/wide_text.h"
 
 namespace slm::shell {
 
@@ -99,7 +99,7 @@ void MainWindow::open() {
   background_ = CreateSolidBrush(RGB(colour.red, colour.green, colour.blue));
   register_class(instance, background_, procedure);
 
-  std::wstring title = wide_from_utf8(definition.title);
+  std::wstring title = win32::wide_from_utf8_lossy(definition.title);
   // The procedure learns of `this` and sets `window_` while the window is created.
   if (CreateWindowExW(kExtendedStyle, kClassName, title.c_str(), kStyle, CW_USEDEFAULT,
                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance,

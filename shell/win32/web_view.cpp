@@ -5,16 +5,16 @@
 #include <shlwapi.h>
 
 #include <atomic>
-#include <filesystem>
 #include <memory>
 
 #include "app/config.h"
 #include "shell/bridge.h"
-#include "shell/win32/com_callback.h"
 #include "shell/win32/fail_fast.h"
 #include "shell/win32/webview_environment.h"
-#include "shell/win32/wide_text.h"
 #include "shell/win32/window_messages.h"
+#include "win32/folders.h"
+#include "win32/handles.h"
+#include "win32/wide_text.h"
 
 namespace slm::shell {
 
@@ -27,23 +27,28 @@ using ResourceRequested = Callback<ICoreWebView2WebResourceRequestedEventHandler
 using MessageReceived = Callback<ICoreWebView2WebMessageReceivedEventHandler>;
 using NavigationStarting = Callback<ICoreWebView2NavigationStartingEventHandler>;
 using NewWindowRequested = Callback<ICoreWebView2NewWindowRequestedEventHandler>;
+using win32::utf8_from_wide_lossy;
+using win32::wide_from_utf8_lossy;
 
 // The web view's profile, named after the application in the user's local
 // application-data folder, created with its missing parents.
 std::wstring make_profile_folder() {
-  PWSTR local = nullptr;
-  HRESULT found = SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &local);
-  std::filesystem::path base = SUCCEEDED(found) ? local : L"";
-  CoTaskMemFree(local);
-  check_setup(found, "cannot find the local application-data folder");
-
-  std::filesystem::path folder = base / wide_from_utf8(config::kIdentifier);
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error)
+  win32::UniqueCoTaskString local;
+  check_setup(SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, local.put()),
+              "cannot find the local application-data folder");
+  const NativePath folder =
+      NativePath(local.get()) / NativePath::from_utf8(config::kIdentifier);
+  if (DWORD error = win32::create_folder_with_parents(folder))
     fail_fast("Failed to setup app: cannot create the profile folder " +
-              utf8_from_wide(folder.native()) + ": " + error.message());
+              utf8_from_wide_lossy(folder.native()) + ": " +
+              describe_hresult(HRESULT_FROM_WIN32(error)));
   return folder.native();
+}
+
+// A string that a WebView2 method handed out, as UTF-8; "" for none. Lossy:
+// the page's strings may hold unpaired surrogates.
+std::string text_of(const win32::UniqueCoTaskString& text) {
+  return text ? utf8_from_wide_lossy(text.get()) : std::string();
 }
 
 // Answers call `id` once, from any thread: the answer travels to the window
@@ -107,7 +112,7 @@ HRESULT WebView::controller_created(HRESULT result, ICoreWebView2Controller* con
 
   // The page is opened once the bridge script is in place, so that the script
   // runs before the page's own.
-  std::wstring script = wide_from_utf8(script_);
+  std::wstring script = wide_from_utf8_lossy(script_);
   auto added =
       ScriptAdded::make([this](HRESULT result, LPCWSTR id) { return script_added(result, id); });
   check_setup(view_->AddScriptToExecuteOnDocumentCreated(script.c_str(), added.Get()),
@@ -135,7 +140,7 @@ void WebView::configure_view() {
               "cannot switch the zoom keys off");
   check_setup(settings->put_AreDevToolsEnabled(FALSE), "cannot switch the developer tools off");
 
-  std::wstring own_files = wide_from_utf8(origin_) + L"/*";
+  std::wstring own_files = wide_from_utf8_lossy(origin_) + L"/*";
   check_setup(view_->AddWebResourceRequestedFilter(own_files.c_str(),
                                                    COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
               "cannot serve the page");
@@ -160,8 +165,8 @@ void WebView::keep_own_page() {
   auto cancel_foreign = [this] {  // a handler object of its own for each event
     return NavigationStarting::make(
         [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-          LPWSTR raw_uri = nullptr;
-          std::string uri = SUCCEEDED(args->get_Uri(&raw_uri)) ? take_co_string(raw_uri) : "";
+          win32::UniqueCoTaskString uri_text;
+          std::string uri = SUCCEEDED(args->get_Uri(uri_text.put())) ? text_of(uri_text) : "";
           return is_own_origin(uri, origin_) ? S_OK : args->put_Cancel(TRUE);
         });
   };
@@ -184,7 +189,7 @@ void WebView::keep_own_page() {
 HRESULT WebView::script_added(HRESULT result, LPCWSTR) {
   if (closed_) return S_OK;
   check_setup(result, "cannot add the bridge script");
-  std::wstring page = wide_from_utf8(origin_ + "/" + std::string(config::kMainWindow.page));
+  std::wstring page = wide_from_utf8_lossy(origin_ + "/" + std::string(config::kMainWindow.page));
   check_setup(view_->Navigate(page.c_str()), "cannot open the page");
   take_focus();
   return S_OK;
@@ -192,9 +197,9 @@ HRESULT WebView::script_added(HRESULT result, LPCWSTR) {
 
 HRESULT WebView::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
   ComPtr<ICoreWebView2WebResourceRequest> request;
-  LPWSTR raw_uri = nullptr;
-  if (FAILED(args->get_Request(&request)) || FAILED(request->get_Uri(&raw_uri))) return S_OK;
-  std::string uri = take_co_string(raw_uri);
+  win32::UniqueCoTaskString uri_text;
+  if (FAILED(args->get_Request(&request)) || FAILED(request->get_Uri(uri_text.put()))) return S_OK;
+  std::string uri = text_of(uri_text);
   if (!is_own_origin(uri, origin_)) return S_OK;
 
   std::optional<ServedFile> file = app_.serve_file(std::string_view(uri).substr(origin_.size()));
@@ -202,7 +207,7 @@ HRESULT WebView::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
   // Unchecked: this fails only when memory runs out; the response then stays
   // null and the request is left to the web view, as one we do not serve.
   if (file) {
-    std::wstring headers = L"Content-Type: " + wide_from_utf8(file->content_type);
+    std::wstring headers = L"Content-Type: " + wide_from_utf8_lossy(file->content_type);
     environment_->CreateWebResourceResponse(stream_over(file->body).Get(), 200, L"OK",
                                             headers.c_str(), &response);
   } else {
@@ -212,9 +217,9 @@ HRESULT WebView::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
 }
 
 HRESULT WebView::receive(ICoreWebView2WebMessageReceivedEventArgs* args) {
-  LPWSTR raw_text = nullptr;
-  if (FAILED(args->TryGetWebMessageAsString(&raw_text))) return S_OK;  // not the bridge's
-  std::optional<BridgeMessage> message = read_bridge_message(take_co_string(raw_text), key_);
+  win32::UniqueCoTaskString text;
+  if (FAILED(args->TryGetWebMessageAsString(text.put()))) return S_OK;  // not the bridge's
+  std::optional<BridgeMessage> message = read_bridge_message(text_of(text), key_);
   if (!message) return S_OK;  // not this run's bridge: dropped unanswered
   if (message->kind == BridgeMessage::Kind::drag) {
     PostMessageW(window_, kStartMove, 0, 0);
@@ -222,8 +227,8 @@ HRESULT WebView::receive(ICoreWebView2WebMessageReceivedEventArgs* args) {
   }
 
   Responder respond = answer_through(window_, message->id);
-  LPWSTR raw_source = nullptr;
-  std::string source = SUCCEEDED(args->get_Source(&raw_source)) ? take_co_string(raw_source) : "";
+  win32::UniqueCoTaskString source_text;
+  std::string source = SUCCEEDED(args->get_Source(source_text.put())) ? text_of(source_text) : "";
   if (!is_own_origin(source, origin_)) {
     respond(CallAnswer::reject(not_allowed_text(message->command)));
     return S_OK;
@@ -233,7 +238,7 @@ HRESULT WebView::receive(ICoreWebView2WebMessageReceivedEventArgs* args) {
 }
 
 void WebView::post_answer(const std::string& json_text) {
-  if (view_) view_->PostWebMessageAsString(wide_from_utf8(json_text).c_str());
+  if (view_) view_->PostWebMessageAsString(wide_from_utf8_lossy(json_text).c_str());
 }
 
 void WebView::fit(const RECT& client_area) {

@@ -6,9 +6,10 @@
 // ComPtr::As and __uuidof work with them.
 
 #include <windows.h>
-#include <wrl/client.h>
 
 #include <WebView2.h>
+
+#include "win32/com.h"
 
 #define SLM_WEBVIEW2_UUIDOF(Interface)              \
   template <>                                       \
@@ -42,16 +43,9 @@ SLM_WEBVIEW2_UUIDOF(ICoreWebView2NewWindowRequestedEventHandler)
 
 namespace slm::shell {
 
-using Microsoft::WRL::ComPtr;
-
-// Takes over the one reference that a new object comes with. mingw-w64's
-// ComPtr::Attach adds a reference of its own, unlike the Windows SDK's, and
-// would keep the object alive for ever.
-template <class Interface>
-ComPtr<Interface> adopt(Interface* object) {
-  ComPtr<Interface> owner;
-  *owner.GetAddressOf() = object;
-  return owner;
-}
+// The Win32 support library's COM owner and handlers (win32/com.h).
+using win32::adopt;
+using win32::Callback;
+using win32::ComPtr;
 
 }  // namespace slm::shell

@@ -9,6 +9,7 @@
 // the user's own folders), and the runtime's WEBVIEW2_* variables are removed
 // before it starts.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,7 +17,9 @@
 #include "shell/webview_runtime.h"
 #include "shell/win32/fail_fast.h"
 #include "shell/win32/webview_environment.h"
-#include "shell/win32/wide_text.h"
+#include "win32/grow_buffer.h"
+#include "win32/handles.h"
+#include "win32/wide_text.h"
 
 #if !defined(__x86_64__)
 #error "the runtime's client library is taken from its x64 folder: build for x86-64"
@@ -43,28 +46,30 @@ using CreateEnvironment =
                                 ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
 
 std::optional<std::wstring> read_machine_string(const wchar_t* key_path, const wchar_t* name) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key_path, 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key) !=
-      ERROR_SUCCESS)
+  win32::UniqueKey key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key_path, 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY,
+                    key.put()) != ERROR_SUCCESS)
     return std::nullopt;
-  std::optional<std::wstring> text;
-  DWORD size = 0;
-  if (RegGetValueW(key, nullptr, name, RRF_RT_REG_SZ, nullptr, nullptr, &size) == ERROR_SUCCESS) {
-    std::wstring value(size / sizeof(wchar_t), L'\0');
-    // RRF_RT_REG_SZ ends the text with a NUL, so find() cannot miss.
-    if (RegGetValueW(key, nullptr, name, RRF_RT_REG_SZ, nullptr, value.data(), &size) ==
-        ERROR_SUCCESS)
-      text = value.substr(0, value.find(L'\0'));
-  }
-  RegCloseKey(key);
-  return text;
+  std::wstring value(MAX_PATH, L'\0');
+  const bool read = win32::grow_until_fits(value, [&](std::wstring& buffer) {
+    DWORD size = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
+    const LSTATUS status =
+        RegGetValueW(key.get(), nullptr, name, RRF_RT_REG_SZ, nullptr, buffer.data(), &size);
+    const std::size_t units = (size + sizeof(wchar_t) - 1) / sizeof(wchar_t);
+    if (status == ERROR_MORE_DATA) return std::optional(std::max(units, buffer.size() + 1));
+    if (status != ERROR_SUCCESS) return std::optional<std::size_t>();
+    return std::optional(units);
+  });
+  if (!read) return std::nullopt;
+  // RRF_RT_REG_SZ ends the text with a NUL, so find() cannot miss.
+  return value.substr(0, value.find(L'\0'));
 }
 
 // The client library in a version's folder, if that version may be used and
 // the library is there.
 std::optional<std::wstring> client_library(const std::wstring& version_folder,
                                            std::wstring_view version) {
-  if (!is_usable_runtime_version(utf8_from_wide(version))) return std::nullopt;
+  if (!is_usable_runtime_version(win32::utf8_from_wide_lossy(version))) return std::nullopt;
   std::wstring library = version_folder + kClientLibrary;
   if (GetFileAttributesW(library.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
   return library;
@@ -116,14 +121,16 @@ HRESULT create_webview_environment(
   if (!library) return kNoWebViewRuntime;
 
   // Its own dependencies lie beside it or in the system folder, never beside
-  // us. It is never freed: the environment and its views run its code until
-  // the process ends.
-  HMODULE module = LoadLibraryExW(library->c_str(), nullptr,
-                                  LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (module == nullptr) return last_error_result();
+  // us.
+  win32::UniqueModule module(LoadLibraryExW(
+      library->c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32));
+  if (!module) return last_error_result();
   auto create = reinterpret_cast<CreateEnvironment>(
-      reinterpret_cast<void*>(GetProcAddress(module, kCreateEnvironment)));
+      reinterpret_cast<void*>(GetProcAddress(module.get(), kCreateEnvironment)));
   if (create == nullptr) return last_error_result();
+  // Never freed: the environment and its views run its code until the process
+  // ends.
+  module.release();
 
   // `true` and the installed-runtime type are what the SDK's loader passes for
   // a runtime it found installed; no other mode of this undocumented entry is

@@ -20,9 +20,9 @@
 
 #include "app/asset_bundle.h"
 #include "shell/shell.h"
-#include "shell/win32/wide_text.h"
 #include "tests/windows/own_desktop.h"
 #include "tests/windows/stand_in_webview.h"
+#include "win32/wide_text.h"
 
 namespace slm {
 namespace {
@@ -54,7 +54,7 @@ std::string read_file(const char* path) {
 // The key the shell put into the bridge script of this run.
 std::string key_in(const std::wstring& script) {
   std::smatch match;
-  std::string text = shell::utf8_from_wide(script);
+  std::string text = win32::utf8_from_wide_lossy(script);
   return std::regex_search(text, match, std::regex("const key = \"([0-9a-f]{32})\""))
              ? match[1].str()
              : "";
@@ -62,7 +62,7 @@ std::string key_in(const std::wstring& script) {
 
 std::wstring call_text(const std::string& key, const std::string& command, int id) {
   nlohmann::json call = {{"key", key}, {"cmd", command}, {"id", id}};
-  return shell::wide_from_utf8(call.dump());
+  return win32::wide_from_utf8_lossy(call.dump());
 }
 
 // Ends a run that went astray instead of letting it hang.
@@ -366,7 +366,7 @@ struct MessageCase {
 std::wstring with_key(const std::string& text, const std::string& key) {
   std::string filled = text;
   if (std::size_t at = filled.find('@'); at != std::string::npos) filled.replace(at, 1, key);
-  return shell::wide_from_utf8(filled);
+  return win32::wide_from_utf8_lossy(filled);
 }
 
 TEST_F(ShellTest, DispatchesOnlyMessagesWithThisRunsKeyFromItsOwnOrigin) {
@@ -402,7 +402,7 @@ TEST_F(ShellTest, DispatchesOnlyMessagesWithThisRunsKeyFromItsOwnOrigin) {
   EXPECT_EQ(calls, (std::vector<std::string>{"app_version", "quit"}));
   std::vector<nlohmann::json> answers;
   for (const stand_in::PostedAnswer& answer : stand_in::record().answers) {
-    answers.push_back(nlohmann::json::parse(shell::utf8_from_wide(answer.text)));
+    answers.push_back(nlohmann::json::parse(win32::utf8_from_wide_lossy(answer.text)));
     EXPECT_EQ(answer.thread, window_thread);
   }
   std::vector<nlohmann::json> expected;
@@ -431,7 +431,7 @@ TEST_F(ShellTest, PostsAnAnswerMadeOnAnotherThreadOnTheWindowThread) {
 
   const auto& answers = stand_in::record().answers;
   ASSERT_EQ(answers.size(), 1u);
-  EXPECT_EQ(nlohmann::json::parse(shell::utf8_from_wide(answers[0].text)),
+  EXPECT_EQ(nlohmann::json::parse(win32::utf8_from_wide_lossy(answers[0].text)),
             nlohmann::json::parse(R"({"id":7,"ok":null})"));
   EXPECT_EQ(answers[0].thread, window_thread);
   EXPECT_NE(answers[0].thread, worker_thread.load());

@@ -1,18 +1,45 @@
 #pragma once
-// WebView2 reports completions and events through single-method COM handler
-// interfaces. Callback<I> implements one of them with a C++ callable.
+// COM: the owner of an interface pointer, and handlers written as C++
+// callables.
+
+#include <objbase.h>
+#include <windows.h>
+#include <wrl/client.h>
 
 #include <atomic>
 #include <functional>
 #include <utility>
 
-#include "shell/win32/webview2.h"
+namespace slm::win32 {
 
-namespace slm::shell {
+// The owner of a COM interface pointer: it releases its reference when it
+// goes. Copying adds a reference; `operator=` from a raw pointer and the
+// constructor from one add a reference too (the pointer stays its giver's).
+using Microsoft::WRL::ComPtr;
+
+// Takes over the one reference that a new object comes with. mingw-w64's
+// ComPtr::Attach adds a reference of its own, unlike the Windows SDK's, and
+// would keep the object alive for ever.
+template <class Interface>
+ComPtr<Interface> adopt(Interface* object) {
+  ComPtr<Interface> owner;
+  *owner.GetAddressOf() = object;
+  return owner;
+}
+
+// For a call that hands out a new interface pointer through `void**`
+// (CoCreateInstance, SHCreateItemFromParsingName): what `owner` held before is
+// released.
+template <class Interface>
+void** put_void(ComPtr<Interface>& owner) {
+  return reinterpret_cast<void**>(owner.ReleaseAndGetAddressOf());
+}
 
 template <class Interface, class Method = decltype(&Interface::Invoke)>
 class Callback;
 
+// A single-method COM handler interface (WebView2 reports completions and
+// events through them) implemented with a C++ callable.
 template <class Interface, class... Args>
 class Callback<Interface, HRESULT (STDMETHODCALLTYPE Interface::*)(Args...)> final
     : public Interface {
@@ -50,4 +77,4 @@ class Callback<Interface, HRESULT (STDMETHODCALLTYPE Interface::*)(Args...)> fin
   Function function_;
 };
 
-}  // namespace slm::shell
+}  // namespace slm::win32

@@ -1,0 +1,24 @@
+#pragma once
+// Folders on the file system.
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "installer/native_path.h"
+
+namespace slm::win32 {
+
+// The attributes of the entry at `path`, links followed; nothing when it
+// cannot be opened or queried. No access is asked for, so that entries in use
+// by others can be asked about too.
+std::optional<DWORD> followed_attributes_at(const wchar_t* path);
+
+// Makes the folder `path` with CreateDirectoryW, its missing parents first
+// (one call per folder made); a folder that is there already, links
+// followed, is fine. ERROR_SUCCESS, or the error of the last CreateDirectoryW
+// (ERROR_ALREADY_EXISTS when a file is in the way).
+DWORD create_folder_with_parents(const NativePath& path);
+
+}  // namespace slm::win32

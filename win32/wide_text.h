@@ -1,0 +1,29 @@
+#pragma once
+// The program's text (UTF-8) as the Windows API's (UTF-16), and back, written
+// over the portable conversions of installer/unicode.h. wchar_t and char16_t
+// are both UTF-16 code units on Windows.
+//
+// The pair is strict: ill-formed text gives nothing. The lossy variants put
+// U+FFFD in place of what is ill-formed; they are for text that is shown or
+// handed on whatever it holds (messages, the page's strings, names the program
+// itself wrote).
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace slm::win32 {
+
+// Nothing when `text` is not well-formed UTF-8.
+std::optional<std::wstring> wide_from_utf8(std::string_view text);
+
+// Nothing when `text` holds an unpaired surrogate.
+std::optional<std::string> utf8_from_wide(std::wstring_view text);
+
+// Each ill-formed UTF-8 sequence becomes U+FFFD.
+std::wstring wide_from_utf8_lossy(std::string_view text);
+
+// Each unpaired surrogate becomes U+FFFD.
+std::string utf8_from_wide_lossy(std::wstring_view text);
+
+}  // namespace slm::win32
