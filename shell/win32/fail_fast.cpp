@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "app/config.h"
+#include "common/config.h"
 #include "shell/win32/wide_text.h"
 
 namespace slm::shell {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/config.h"
+#include "common/config.h"
 #include "shell/bridge.h"
 #include "shell/win32/com_callback.h"
 #include "shell/win32/fail_fast.h"

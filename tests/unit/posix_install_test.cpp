@@ -18,6 +18,7 @@
 #include "installer/install_procedure.h"
 #include "installer/payload.h"
 #include "os/host.h"
+#include "shell/folder_dialog.h"
 #include "tests/unit/fake_system.h"
 
 namespace slm {
@@ -249,7 +250,7 @@ TEST_F(PosixInstall, RefusesAWorkFolderOfAnotherUser) {
 class PosixCommands : public PosixInstall {
  protected:
   testing::FakeExit exit_;
-  std::unique_ptr<FolderDialog> dialog_ = make_host_folder_dialog();
+  std::unique_ptr<FolderDialog> dialog_ = shell::make_folder_dialog_without_shell();
   Commands commands_{*system_, *dialog_, exit_, payload(), product_version()};
 };
 

@@ -3,8 +3,9 @@
 #include <shobjidl.h>
 #include <windows.h>
 
-#include "os/win32/folder_dialog.h"
 #include "os/win32/wide_text.h"
+#include "shell/folder_dialog.h"
+#include "shell/win32/folder_dialog.h"
 
 namespace slm::win32 {
 
@@ -95,3 +96,16 @@ std::optional<std::string> Win32FolderDialog::choose_folder(const std::string& s
 }
 
 }  // namespace slm::win32
+
+namespace slm::shell {
+
+std::unique_ptr<FolderDialog> make_folder_dialog() {
+  return std::make_unique<win32::Win32FolderDialog>();
+}
+
+// The dialog needs no run loop and no window of the shell's.
+std::unique_ptr<FolderDialog> make_folder_dialog_without_shell() {
+  return make_folder_dialog();
+}
+
+}  // namespace slm::shell
