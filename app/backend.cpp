@@ -13,9 +13,9 @@ Backend::Backend(std::unique_ptr<FolderDialog> dialog, ExitRequester& exit)
       dispatcher_(commands_, pool_) {}
 
 void Backend::handle(const std::string& command, const nlohmann::json& args,
-                     const shell::Responder& respond) const {
+                     const Responder& respond) const {
   if (!dispatcher_.dispatch(command, args, respond))
-    respond(shell::CallAnswer::reject(command_not_found_text(command)));
+    respond(CallAnswer::reject(command_not_found_text(command)));
 }
 
 }  // namespace slm

@@ -9,11 +9,11 @@
 
 #include "app/blocking_pool.h"
 #include "app/dispatcher.h"
+#include "common/page_call.h"
 #include "installer/commands.h"
 #include "installer/exit_request.h"
 #include "installer/folder_dialog.h"
 #include "installer/system.h"
-#include "shell/page_call.h"
 
 namespace slm {
 
@@ -24,7 +24,7 @@ class Backend {
   // Hands one page call to the dispatcher; a name outside the command table is
   // rejected with "Command {} not found".
   void handle(const std::string& command, const nlohmann::json& args,
-              const shell::Responder& respond) const;
+              const Responder& respond) const;
 
  private:
   std::unique_ptr<System> system_;

@@ -6,8 +6,6 @@
 
 namespace slm {
 
-using shell::CallAnswer;
-
 namespace {
 
 nlohmann::json existing_json(const std::optional<Existing>& existing) {

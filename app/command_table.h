@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/page_call.h"
 #include "installer/commands.h"
-#include "shell/page_call.h"
 
 namespace slm {
 
@@ -27,10 +27,10 @@ struct CommandDeclaration {
   std::string_view argument_key;
   Runs runs;
   // The body, given the decoded argument (empty when the command takes none).
-  shell::CallAnswer (*body)(Commands& commands, const std::string& argument);
+  CallAnswer (*body)(Commands& commands, const std::string& argument);
   // The answer of a blocking job that ended by an exception or could not be
   // started; null for commands on the window thread.
-  shell::CallAnswer (*on_job_failure)(std::exception_ptr failure);
+  CallAnswer (*on_job_failure)(std::exception_ptr failure);
 };
 
 // Every command, in the order dispatch compares the names: the first equal

@@ -7,9 +7,6 @@
 
 namespace slm {
 
-using shell::CallAnswer;
-using shell::Responder;
-
 namespace {
 
 const CommandDeclaration* find_command(std::string_view name) {

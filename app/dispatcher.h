@@ -9,7 +9,7 @@
 // the BlockingPool and are answered from that thread when the job ends. The
 // dispatcher keeps no state and takes no lock.
 //
-// The responder (shell/page_call.h) is therefore called on the window thread
+// The responder (common/page_call.h) is therefore called on the window thread
 // for the commands that run there and for argument rejections, and from a pool
 // thread for the answers of blocking commands.
 
@@ -17,15 +17,13 @@
 #include <string_view>
 
 #include "app/blocking_pool.h"
+#include "common/page_call.h"
 #include "installer/commands.h"
-#include "shell/page_call.h"
 
 namespace slm {
 
 class Dispatcher {
  public:
-  using Responder = shell::Responder;
-
   Dispatcher(Commands& commands, BlockingPool& pool) : commands_(commands), pool_(pool) {}
 
   // Handles one call: `args` is the call's arguments object (null when the

@@ -5,8 +5,8 @@
 
 #include "app/asset_bundle.h"
 #include "app/backend.h"
-#include "app/face_folder_dialog.h"
 #include "installer/exit_request.h"
+#include "shell/folder_dialog.h"
 #include "shell/shell.h"
 
 namespace {
@@ -28,7 +28,7 @@ std::optional<slm::shell::ServedFile> serve(std::string_view request_path) {
 // not stopped), so this is made once and never destroyed: no job can outlive it.
 struct Program {
   ShellExit exit;
-  slm::Backend backend{slm::make_face_folder_dialog(), exit};
+  slm::Backend backend{slm::shell::make_folder_dialog(), exit};
 };
 
 }  // namespace
@@ -37,8 +37,9 @@ int main() {
   static const Program* const program = new Program;
 
   slm::shell::Application app;
-  app.on_call = [](const std::string& command, const nlohmann::json& args,
-                   slm::shell::Responder respond) { program->backend.handle(command, args, respond); };
+  app.on_call = [](const std::string& command, const nlohmann::json& args, slm::Responder respond) {
+    program->backend.handle(command, args, respond);
+  };
   app.serve_file = serve;
   return slm::shell::run(std::move(app));
 }

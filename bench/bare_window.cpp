@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/config.h"
 #include "bench/raw_page.h"
+#include "common/config.h"
 #include "shell/bridge.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
-// The system's folder-selection dialog, as `pick_dir` needs it. The Windows
-// face shows the common file dialog from its back end; on Linux the GTK shell
-// supplies one.
+// The system's folder-selection dialog, as `pick_dir` needs it. Each face's
+// shell supplies its own (shell/folder_dialog.h): the common file dialog on
+// Windows, GTK's folder chooser on Linux.
 
 #include <optional>
 #include <string>

@@ -20,7 +20,7 @@
 #include "app/asset_bundle.h"
 #include "app/backend.h"
 #include "invoke/base64.h"
-#include "os/host.h"
+#include "shell/folder_dialog.h"
 #include "shell/message_limits.h"
 
 namespace {
@@ -87,7 +87,7 @@ void handle_command(const slm::Backend& backend, AnswerWriter& writer, const jso
   if (!name.is_string()) return writer.write({{"err", "cmd is not a string"}}, request);
   const json args = request.value("args", json(nullptr));
   writer.expect_one();
-  auto respond = [&writer, request](slm::shell::CallAnswer answer) {
+  auto respond = [&writer, request](slm::CallAnswer answer) {
     writer.write_due(answer.ok ? json{{"ok", std::move(answer.value)}}
                                : json{{"err", std::move(answer.rejection)}},
                      request);
@@ -112,7 +112,7 @@ void handle_line(const slm::Backend& backend, AnswerWriter& writer, const std::s
 
 int main() {
   ExitFlag exit;
-  const slm::Backend backend(slm::make_host_folder_dialog(), exit);
+  const slm::Backend backend(slm::shell::make_folder_dialog_without_shell(), exit);
   AnswerWriter writer;
 
   std::string line;

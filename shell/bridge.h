@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/page_call.h"
+#include "common/page_call.h"
 
 namespace slm::shell {
 

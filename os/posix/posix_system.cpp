@@ -1,5 +1,5 @@
 // The Linux face's system: environment, file system and processes through
-// POSIX; no uninstall registry and no folder dialog of its own.
+// POSIX; no uninstall registry.
 #include <signal.h>
 #include <spawn.h>
 #include <string.h>
@@ -129,10 +129,6 @@ class PosixSystem final : public System {
 
 std::unique_ptr<System> make_host_system() {
   return std::make_unique<PosixSystem>();
-}
-
-std::unique_ptr<FolderDialog> make_host_folder_dialog() {
-  return std::make_unique<NoFolderDialog>();
 }
 
 }  // namespace slm

@@ -2,7 +2,6 @@
 // and messages through the Win32 API.
 #include "installer/expected_memory.h"
 #include "os/host.h"
-#include "os/win32/folder_dialog.h"
 #include "os/win32/system_calls.h"
 
 namespace slm {
@@ -52,10 +51,6 @@ class Win32System final : public System {
 
 std::unique_ptr<System> make_host_system() {
   return std::make_unique<Win32System>();
-}
-
-std::unique_ptr<FolderDialog> make_host_folder_dialog() {
-  return std::make_unique<win32::Win32FolderDialog>();
 }
 
 }  // namespace slm

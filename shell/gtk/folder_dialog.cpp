@@ -5,6 +5,8 @@
 
 #include <future>
 
+#include "installer/unicode.h"
+#include "shell/folder_dialog.h"
 #include "shell/gtk/folder_dialog.h"
 
 namespace slm::shell {
@@ -42,13 +44,20 @@ gboolean open_dialog(gpointer data) {
 
 }  // namespace
 
-std::optional<std::string> choose_folder(const std::string& start_folder) {
+std::optional<std::string> GtkFolderDialog::choose_folder(const std::string& start_folder) {
   FolderRequest request{start_folder, {}};
   auto answer = request.answer.get_future();
   // Only the run loop opens it, on the window thread; after the loop has ended
   // it never opens and the job waits until the process ends.
   g_idle_add_full(G_PRIORITY_DEFAULT, open_dialog, &request, nullptr);
-  return answer.get();
+  std::optional<std::string> chosen = answer.get();
+  // GTK hands back names in the file system's encoding: only UTF-8 ones pass.
+  if (chosen && !is_well_formed_utf8(*chosen)) return std::nullopt;
+  return chosen;
+}
+
+std::unique_ptr<FolderDialog> make_folder_dialog() {
+  return std::make_unique<GtkFolderDialog>();
 }
 
 }  // namespace slm::shell

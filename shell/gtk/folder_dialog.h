@@ -1,12 +1,15 @@
 #pragma once
-#include <optional>
-#include <string>
+// The folder dialog of the Linux face: GTK's folder chooser.
+
+#include "installer/folder_dialog.h"
 
 namespace slm::shell {
 
-// Shows GTK's folder chooser, opened in `start_folder` when that is not empty,
-// without an owner window, and blocks the calling thread (never the window
-// thread) until it closes. Answers the chosen folder, or nothing on cancel.
-std::optional<std::string> choose_folder(const std::string& start_folder);
+// Shows the chooser without an owner window. choose_folder blocks the calling
+// thread (never the window thread) until it closes; the run loop opens it.
+class GtkFolderDialog final : public FolderDialog {
+ public:
+  std::optional<std::string> choose_folder(const std::string& start_folder) override;
+};
 
 }  // namespace slm::shell

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "app/config.h"
+#include "common/config.h"
 #include "shell/bridge.h"
 #include "shell/gtk/window_icon.h"
 #include "shell/shell.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/config.h"
+#include "common/config.h"
 #include "win32/system_message.h"
 #include "win32/wide_text.h"
 

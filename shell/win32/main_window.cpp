@@ -3,7 +3,7 @@
 #include <dwmapi.h>
 #include <shellscalingapi.h>
 
-#include "app/config.h"
+#include "common/config.h"
 #include "shell/win32/fail_fast.h"
 #include "shell/win32/resource_ids.h"
 #include "shell/win32/system_library.h"

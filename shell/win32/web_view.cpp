@@ -7,7 +7,7 @@
 #include <atomic>
 #include <memory>
 
-#include "app/config.h"
+#include "common/config.h"
 #include "shell/bridge.h"
 #include "shell/win32/fail_fast.h"
 #include "shell/win32/webview_environment.h"

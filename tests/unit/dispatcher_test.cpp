@@ -19,7 +19,6 @@ namespace slm {
 namespace {
 
 using nlohmann::json;
-using shell::CallAnswer;
 using testing::FakeDialog;
 using testing::FakeExit;
 using testing::FakeSystem;

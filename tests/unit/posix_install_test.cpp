@@ -19,6 +19,7 @@
 #include "installer/install_procedure.h"
 #include "installer/payload.h"
 #include "os/host.h"
+#include "shell/folder_dialog.h"
 #include "tests/unit/fake_system.h"
 
 namespace slm {
@@ -250,7 +251,7 @@ TEST_F(PosixInstall, RefusesAWorkFolderOfAnotherUser) {
 class PosixCommands : public PosixInstall {
  protected:
   testing::FakeExit exit_;
-  std::unique_ptr<FolderDialog> dialog_ = make_host_folder_dialog();
+  std::unique_ptr<FolderDialog> dialog_ = shell::make_folder_dialog_without_shell();
   Commands commands_{*system_, *dialog_, exit_, payload(), product_version()};
 };
 

@@ -27,8 +27,6 @@
 namespace slm {
 namespace {
 
-using shell::CallAnswer;
-using shell::Responder;
 using stand_in::PageSide;
 
 // The shell's window goes to a desktop of the test's own, larger than the window.

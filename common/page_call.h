@@ -1,11 +1,12 @@
 #pragma once
-// A call of the page through the command bridge, as the shell hands it on.
+// A call of the page through the command bridge, as the shell hands it on to
+// the application.
 
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
-namespace slm::shell {
+namespace slm {
 
 // The outcome of one call: a JSON value, or a rejection text.
 struct CallAnswer {
@@ -26,4 +27,4 @@ using Responder = std::function<void(CallAnswer)>;
 using CallHandler =
     std::function<void(const std::string& command, const nlohmann::json& args, Responder respond)>;
 
-}  // namespace slm::shell
+}  // namespace slm

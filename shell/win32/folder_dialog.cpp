@@ -3,14 +3,20 @@
 #include <shobjidl.h>
 #include <windows.h>
 
-#include "os/win32/folder_dialog.h"
+#include "shell/folder_dialog.h"
 #include "win32/com.h"
 #include "win32/handles.h"
 #include "win32/wide_text.h"
 
-namespace slm::win32 {
+namespace slm::shell {
 
 namespace {
+
+using win32::ComPtr;
+using win32::put_void;
+using win32::UniqueCoTaskString;
+using win32::utf8_from_wide;
+using win32::wide_from_utf8_lossy;
 
 class ComApartment {
  public:
@@ -66,12 +72,24 @@ std::optional<std::string> show_dialog(const std::string& start_folder) {
   return chosen_path(*dialog.Get());
 }
 
+class Win32FolderDialog final : public FolderDialog {
+ public:
+  std::optional<std::string> choose_folder(const std::string& start_folder) override {
+    ComApartment apartment;
+    if (!apartment.initialised()) return std::nullopt;
+    return show_dialog(start_folder);
+  }
+};
+
 }  // namespace
 
-std::optional<std::string> Win32FolderDialog::choose_folder(const std::string& start_folder) {
-  ComApartment apartment;
-  if (!apartment.initialised()) return std::nullopt;
-  return show_dialog(start_folder);
+std::unique_ptr<FolderDialog> make_folder_dialog() {
+  return std::make_unique<Win32FolderDialog>();
 }
 
-}  // namespace slm::win32
+// The dialog needs no run loop and no window of the shell's.
+std::unique_ptr<FolderDialog> make_folder_dialog_without_shell() {
+  return make_folder_dialog();
+}
+
+}  // namespace slm::shell

@@ -1,17 +1,17 @@
 #pragma once
-// The application's constant configuration, fixed when the program is built.
-// Nothing here can be changed at run time.
+// The program's constant configuration, fixed when the program is built.
+// Nothing here can be changed at run time. The program's identity (kProductName,
+// kVersion, kIdentifier, kPackageDescription) is written in common/product.json,
+// which the Windows resources and tools/sign read too; CMake writes it into
+// common/product.h.
 
 #include <cstdint>
 #include <string_view>
 
+#include "common/product.h"
+
 namespace slm::config {
 
-inline constexpr std::string_view kProductName = "salt marsh setup";
-inline constexpr std::string_view kVersion = "0.1.0";
-// Names the web view's profile folder in the user's local data folder.
-inline constexpr std::string_view kIdentifier = "app.saltmarsh.setup";
-inline constexpr std::string_view kPackageDescription = "salt marsh setup";
 // The page's own origin: http://<kOriginHost>/ on Windows, <kLinuxScheme>://<kOriginHost>/ on Linux.
 inline constexpr std::string_view kOriginHost = "saltmarsh.localhost";
 
