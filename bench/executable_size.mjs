@@ -12,7 +12,8 @@ const kGoalKiB = 600;
 const kKinds = [
   ['the payload', /libslm_payload_program\.a/],
   ['libstdc++: locales, character conversion',
-    /libstdc\+\+\.a\((.*locale.*|.*facets.*|.*codecvt.*|ctype.*|monetary.*|time_members.*|messages.*|.*string-inst.*)\)/],
+    /libstdc\+\+\.a\((.*locale.*|.*facets.*|.*codecvt.*|ctype.*|monetary.*|time_members.*|messages.*)\)/],
+  ['libstdc++: string instantiations', /libstdc\+\+\.a\(.*string-inst.*\)/],
   ['libstdc++: filesystem, file streams, iostreams', /libstdc\+\+\.a\((fs_.*|.*stream.*|ios.*|basic_file.*)\)/],
   ['libstdc++: verbose terminate demangler', /libstdc\+\+\.a\((cp-demangle|vterminate)\.o\)/],
   ['libstdc++: the rest (exceptions, threads...)', /libstdc\+\+\.a/],
@@ -21,7 +22,7 @@ const kKinds = [
   ['asset table (the compressed page)', /asset_table/],
   ['bridge protocol (JSON)', /libslm_shell_bridge\.a/],
   ['Win32 support library (win32/)', /libslm_win32\.a/],
-  ['Win32 shell (shell/win32/)', /libslm_shell_win32\.a|slm_terminate_handler/],
+  ['Win32 shell (shell/win32/)', /libslm_shell_win32(_\w+)?\.a|slm_terminate_handler/],
   ['Win32 back end (os/win32/)', /os\/win32\/libslm_os\.a/],
   ['portable program code (app/, installer/)', /libslm_|\.cpp\.obj$/],
   ['resources (manifest, version, icons)', /\.res$/],
