@@ -57,6 +57,9 @@ inline void free_co_task_memory(LPWSTR text) {
 inline void free_local_memory(LPWSTR text) {
   LocalFree(text);
 }
+inline void free_environment_strings(LPWCH block) {
+  FreeEnvironmentStringsW(block);
+}
 }  // namespace detail
 
 // A kernel handle; both null and INVALID_HANDLE_VALUE mean none.
@@ -77,5 +80,8 @@ using UniqueCoTaskString = UniqueOwner<LPWSTR, detail::free_co_task_memory>;
 
 // A string that the system allocated with LocalAlloc (FormatMessageW's).
 using UniqueLocalMemory = UniqueOwner<LPWSTR, detail::free_local_memory>;
+
+// The process's environment block as GetEnvironmentStringsW hands it out.
+using UniqueEnvironmentBlock = UniqueOwner<LPWCH, detail::free_environment_strings>;
 
 }  // namespace slm::win32

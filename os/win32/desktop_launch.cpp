@@ -24,14 +24,8 @@ void open_with_explorer(const NativePath& path) {
   if (!program->ends_with(L'\\')) *program += L'\\';
   *program += L"explorer.exe";
   std::wstring line = single_argument_command_line<wchar_t>(*program, path.native());
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION started = {};
-  if (!CreateProcessW(program->c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                      &startup, &started))
-    return;
-  CloseHandle(started.hThread);
-  CloseHandle(started.hProcess);
+  // Unchecked: the launch is not waited for, and a failure is dropped.
+  start_process(program->c_str(), line, 0);
 }
 
 }  // namespace slm::win32

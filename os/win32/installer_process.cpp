@@ -8,7 +8,7 @@ namespace {
 
 class Win32InstallerProcess final : public InstallerProcess {
  public:
-  explicit Win32InstallerProcess(HANDLE process) : process_(process) {}
+  explicit Win32InstallerProcess(UniqueHandle process) : process_(std::move(process)) {}
 
   Result<std::uint32_t> wait() override {
     if (WaitForSingleObject(process_.get(), INFINITE) == WAIT_FAILED) return last_os_error();
@@ -25,15 +25,10 @@ class Win32InstallerProcess final : public InstallerProcess {
 
 Result<std::unique_ptr<InstallerProcess>> start_installer(const NativePath& program,
                                                           std::wstring command_line) {
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION started = {};
-  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                      CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr, &startup, &started))
-    return last_os_error();
-  CloseHandle(started.hThread);
+  UniqueHandle process = start_process(program.c_str(), command_line, CREATE_UNICODE_ENVIRONMENT);
+  if (!process) return last_os_error();
   return std::unique_ptr<InstallerProcess>(
-      std::make_unique<Win32InstallerProcess>(started.hProcess));
+      std::make_unique<Win32InstallerProcess>(std::move(process)));
 }
 
 }  // namespace slm::win32

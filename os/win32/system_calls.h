@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "installer/system.h"
+#include "win32/handles.h"
 
 namespace slm::win32 {
 
@@ -46,6 +47,12 @@ std::unique_ptr<RegistryKey> open_registry_key(RegistryRoot root, std::string_vi
 
 // work_folder.cpp: creates `path` with its missing parents and holds it open.
 Result<std::unique_ptr<WorkFolder>> open_work_folder(const NativePath& path);
+
+// start_process.cpp: CreateProcessW of `program` with `command_line` (which
+// the call may change in place), handles inherited, the environment and
+// current folder the caller's. The new process's handle; null when it could
+// not be started, the thread's last error saying why.
+UniqueHandle start_process(const wchar_t* program, std::wstring& command_line, DWORD flags);
 
 // installer_process.cpp: starts `program` with `command_line` (CreateProcessW,
 // Unicode environment, handles inherited, nothing else changed).

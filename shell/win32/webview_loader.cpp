@@ -97,15 +97,14 @@ std::optional<std::wstring> library_from_clients() {
 // profile. Any user can set them without elevation, so they go.
 void remove_runtime_variables() {
   std::vector<std::wstring> names;
-  if (LPWCH block = GetEnvironmentStringsW()) {
+  if (const win32::UniqueEnvironmentBlock block{GetEnvironmentStringsW()}) {
     // Entries "NAME=VALUE", each ended by a NUL, the block by another; a name
     // may begin with '=' ("=C:"), so its end is searched from the second unit.
-    for (LPWCH entry = block; *entry != L'\0'; entry += wcslen(entry) + 1) {
+    for (LPWCH entry = block.get(); *entry != L'\0'; entry += wcslen(entry) + 1) {
       std::wstring_view text(entry);
       std::wstring_view name = text.substr(0, text.find(L'=', 1));
       if (is_runtime_variable(name)) names.emplace_back(name);
     }
-    FreeEnvironmentStringsW(block);
   }
   for (const std::wstring& name : names) SetEnvironmentVariableW(name.c_str(), nullptr);
 }

@@ -1,0 +1,16 @@
+#include "os/win32/system_calls.h"
+
+namespace slm::win32 {
+
+UniqueHandle start_process(const wchar_t* program, std::wstring& command_line, DWORD flags) {
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started = {};
+  if (!CreateProcessW(program, command_line.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                      nullptr, &startup, &started))
+    return UniqueHandle();
+  const UniqueHandle thread(started.hThread);  // of no use here: closed on return
+  return UniqueHandle(started.hProcess);
+}
+
+}  // namespace slm::win32
