@@ -4,23 +4,19 @@
 
 namespace slm::win32 {
 
-namespace {
-
-bool is_folder(const NativePath& path) {
-  const std::optional<DWORD> attributes = followed_attributes_at(path.c_str());
-  return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-}  // namespace
-
-std::optional<DWORD> followed_attributes_at(const wchar_t* path) {
+std::optional<DWORD> followed_attributes(const NativePath& path) {
   // Backup semantics let folders be opened.
-  UniqueHandle entry(CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  UniqueHandle entry(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!entry) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(entry.get(), &info)) return std::nullopt;
   return info.dwFileAttributes;
+}
+
+bool is_folder(const NativePath& path) {
+  const std::optional<DWORD> attributes = followed_attributes(path);
+  return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 DWORD create_folder_with_parents(const NativePath& path) {

@@ -13,7 +13,10 @@ namespace slm::win32 {
 // The attributes of the entry at `path`, links followed; nothing when it
 // cannot be opened or queried. No access is asked for, so that entries in use
 // by others can be asked about too.
-std::optional<DWORD> followed_attributes_at(const wchar_t* path);
+std::optional<DWORD> followed_attributes(const NativePath& path);
+
+// Whether `path` is a folder, links followed; a failed query counts as no.
+bool is_folder(const NativePath& path);
 
 // Makes the folder `path` with CreateDirectoryW, its missing parents first
 // (one call per folder made); a folder that is there already, links

@@ -14,11 +14,6 @@ std::u16string_view units_of(std::wstring_view text) {
 
 }  // namespace
 
-std::optional<std::wstring> wide_from_utf8(std::string_view text) {
-  if (!is_well_formed_utf8(text)) return std::nullopt;
-  return wide_from_utf8_lossy(text);
-}
-
 std::optional<std::string> utf8_from_wide(std::wstring_view text) {
   return utf8_from_utf16(units_of(text));
 }

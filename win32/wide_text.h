@@ -3,19 +3,18 @@
 // over the portable conversions of installer/unicode.h. wchar_t and char16_t
 // are both UTF-16 code units on Windows.
 //
-// The pair is strict: ill-formed text gives nothing. The lossy variants put
-// U+FFFD in place of what is ill-formed; they are for text that is shown or
-// handed on whatever it holds (messages, the page's strings, names the program
-// itself wrote).
+// Text read back from the system is converted strictly: ill-formed text gives
+// nothing. The lossy variants put U+FFFD in place of what is ill-formed; they
+// are for text that is shown or handed on whatever it holds (messages, the
+// page's strings, names the program itself wrote). UTF-8 reaches the system
+// only through the lossy one: the program's UTF-8 is well-formed already (the
+// JSON reader and the system readers check it).
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace slm::win32 {
-
-// Nothing when `text` is not well-formed UTF-8.
-std::optional<std::wstring> wide_from_utf8(std::string_view text);
 
 // Nothing when `text` holds an unpaired surrogate.
 std::optional<std::string> utf8_from_wide(std::wstring_view text);

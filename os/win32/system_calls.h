@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "installer/system.h"
+#include "win32/folders.h"
 #include "win32/handles.h"
 
 namespace slm::win32 {
@@ -20,11 +21,7 @@ namespace slm::win32 {
 // counts) and well-formed UTF-16.
 std::optional<std::string> environment_variable(const char* name);
 
-// file_entries.cpp
-// The attributes of the entry at `path`, links followed; nothing when it
-// cannot be opened or queried.
-std::optional<DWORD> followed_attributes(const NativePath& path);
-// Whether `handle`, or the entry at `path` it was opened from, is a reparse
+// file_entries.cpp: whether `handle`, or the entry at `path` it was opened from, is a reparse
 // point (a junction or a symbolic link). Both are asked: Wine opens through a
 // link even when told not to, and shows the link only in the path's attributes.
 bool is_reparse_point(HANDLE handle, const NativePath& path);

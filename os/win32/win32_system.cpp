@@ -22,8 +22,7 @@ class Win32System final : public System {
   }
 
   bool is_directory(const NativePath& path) override {
-    const std::optional<DWORD> attributes = win32::followed_attributes(path);
-    return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return win32::is_folder(path);
   }
 
   std::unique_ptr<RegistryKey> open_registry_key(RegistryRoot root,
