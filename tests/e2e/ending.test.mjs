@@ -4,12 +4,11 @@
 // which runs on to its end; a job that ends while the process is ending
 // touches nothing that is gone; the sanitizers report nothing.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { buildDir, launch, root, startDisplay, waitFor } from './harness.mjs';
+import { buildDir, closeWindow, launch, root, startDisplay, waitFor } from './harness.mjs';
 
 const sanitized = join(process.env.SLM_SANITIZE_BUILD_DIR ?? join(root, 'build/sanitize'),
   'app/salt-marsh-setup-e2e-fake');
@@ -44,8 +43,7 @@ async function closeDuringInstall({ holdExit }) {
     await app.driver.executeScript(
       '__BRIDGE__.core.invoke("install", { dir: arguments[0] });', join(base, 'salt marsh'));
     await waitFor('the inner installer to start', () => existsSync(join(base, 'record.txt')));
-    execFileSync(join(buildDir, 'tests/e2e/slm-close-window'), [app.window],
-      { env: { ...process.env, DISPLAY: display.display } });
+    closeWindow(display.display, app.window);
     const ended = await app.ended;
     const installerEndedFirst = existsSync(done);
     await waitFor('the inner installer to end', () => existsSync(done));

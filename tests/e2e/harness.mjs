@@ -1,10 +1,15 @@
 // Runs the real Linux program under a private Xvfb and drives its own web view
 // through WebKitWebDriver attached to the program's inspector server.
+//
+// Every process a test file starts goes through `start`, and all of them are
+// ended when the file's tests are done, whether they passed, failed or timed
+// out: a process left running would keep the file, and so the whole run, alive.
 import { spawn, execFileSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { after } from 'node:test';
 import { Builder } from 'selenium-webdriver';
 
 export const root = resolve(import.meta.dirname, '../..');
@@ -19,7 +24,44 @@ export const programs = {
   demo: join(buildDir, 'app/salt-marsh-setup-e2e-demo'),
 };
 
+// How long a whole test file may take before it is ended with its processes.
+// A generous guard against a hang, not a measure of speed.
+const fileLimitMs = Number(process.env.SLM_E2E_FILE_LIMIT_MS ?? 15 * 60 * 1000);
+
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+const running = new Set();
+
+// Starts a process that the harness ends with the file.
+export function start(command, args, options) {
+  const child = spawn(command, args, options);
+  running.add(child);
+  child.once('exit', () => running.delete(child));
+  child.once('error', () => running.delete(child));
+  return child;
+}
+
+// Ends one process and waits for it; a process that is gone already is fine.
+async function end(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  const gone = new Promise((done) => child.once('exit', done));
+  child.kill('SIGKILL');
+  await Promise.race([gone, sleep(5000)]);
+}
+
+export async function endAll() {
+  await Promise.all([...running].map(end));
+}
+
+after(endAll);
+process.on('exit', () => {
+  for (const child of running) child.kill('SIGKILL');
+});
+setTimeout(() => {
+  console.error(`# the test file ran longer than ${fileLimitMs} ms; its processes are ended`);
+  for (const child of running) child.kill('SIGKILL');
+  process.exit(1);
+}, fileLimitMs).unref();
 
 export async function freePort() {
   const server = createServer();
@@ -29,16 +71,21 @@ export async function freePort() {
   return port;
 }
 
-export async function waitFor(what, probe, timeoutMs = 20000) {
-  const end = Date.now() + timeoutMs;
+// Polls `probe` until it gives something true. `gone`, when given, is asked
+// between tries for a reason to stop waiting at once (a program that ended).
+export async function waitFor(what, probe, timeoutMs = 20000, gone = () => null) {
+  const deadline = Date.now() + timeoutMs;
   let last;
-  while (Date.now() < end) {
+  while (Date.now() < deadline) {
     try {
-      last = await probe();
+      // A probe that hangs (a request to a driver that stopped answering) ends with the wait.
+      last = await Promise.race([probe(), sleep(Math.max(deadline - Date.now(), 0)).then(() => last)]);
       if (last) return last;
     } catch (error) {
       last = error;
     }
+    const reason = await gone();
+    if (reason) throw new Error(`${what} never came: ${reason}`);
     await sleep(100);
   }
   throw new Error(`timed out waiting for ${what} (last: ${last})`);
@@ -46,7 +93,7 @@ export async function waitFor(what, probe, timeoutMs = 20000) {
 
 // One X server for a whole test file.
 export async function startDisplay() {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {
+  const xvfb = start('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {
     stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
   });
   const number = await new Promise((done, fail) => {
@@ -55,9 +102,20 @@ export async function startDisplay() {
       text += chunk;
       if (text.includes('\n')) done(text.trim());
     });
-    xvfb.on('exit', (code) => fail(new Error(`Xvfb ended with ${code}`)));
+    xvfb.on('exit', (code, signal) => fail(new Error(`Xvfb ended with ${code ?? signal}`)));
+    xvfb.on('error', fail);
   });
-  return { display: `:${number}`, stop: () => xvfb.kill() };
+  return { display: `:${number}`, stop: () => end(xvfb) };
+}
+
+// Whether the X server of `display` still answers.
+function displayAnswers(display) {
+  try {
+    execFileSync('xdpyinfo', ['-display', display], { stdio: 'ignore', timeout: 5000 });
+    return `the display ${display} answers`;
+  } catch {
+    return `the display ${display} does not answer`;
+  }
 }
 
 // Starts one copy of the program in fresh folders. `env` adds to its environment.
@@ -65,7 +123,8 @@ export function startProgram(display, { program = programs.fake, env = {}, inspe
   const home = mkdtempSync(join(tmpdir(), 'slm-e2e-'));
   const dirs = { home, data: join(home, 'data'), tmp: join(home, 'tmp') };
   mkdirSync(dirs.tmp, { recursive: true });
-  const child = spawn(program, [], {
+  const started = Date.now();
+  const child = start(program, [], {
     env: {
       PATH: process.env.PATH,
       HOME: home,
@@ -83,47 +142,74 @@ export function startProgram(display, { program = programs.fake, env = {}, inspe
   let stderr = '';
   child.stderr.on('data', (chunk) => (stderr += chunk));
   child.stdout.resume();
-  const ended = new Promise((done) =>
-    child.on('exit', (code, signal) => done({ code, signal, stderr })),
-  );
-  return { child, dirs, ended, stderr: () => stderr };
+  let result = null;
+  const ended = new Promise((done) => {
+    child.on('exit', (code, signal) => done((result = { code, signal, stderr })));
+    child.on('error', (error) => done((result = { code: null, signal: null, stderr: `${error}` })));
+  });
+  // What became of the program, for a failure message: its status and the end
+  // of its standard error once it has ended, else how long it has been running.
+  const state = () => {
+    if (!result) return `the program is still running after ${Math.round((Date.now() - started) / 1000)} s`;
+    const status = result.signal ? `was killed by ${result.signal}` : `ended with status ${result.code}`;
+    const tail = result.stderr.trim().split('\n').slice(-15).join('\n');
+    return `the program ${status}; ${tail ? `the end of its standard error:\n${tail}` : 'it wrote nothing to standard error'}`;
+  };
+  return { child, dirs, ended, stderr: () => stderr, hasEnded: () => result, state,
+    stop: () => end(child) };
 }
 
-// The program, its window and a WebDriver session on its web view.
+// How long the program may take to show its window and page. The wait ends as
+// soon as the program ends; this only bounds a start-up that hangs, with room
+// for a machine under heavy load.
+const startLimitMs = 120000;
+
+// The program, its window and a WebDriver session on its web view. When any of
+// them does not come, everything started here is ended and the failure says
+// what became of the program and of the display.
 export async function launch(display, options = {}) {
   const inspectorPort = await freePort();
   const program = startProgram(display, { ...options, inspectorPort });
   const driverPort = await freePort();
-  const webDriver = spawn(
+  const webDriver = start(
     'WebKitWebDriver',
     [`--port=${driverPort}`, `--target=127.0.0.1:${inspectorPort}`],
     { stdio: 'ignore' },
   );
-  const window = await waitFor('the window', () => findWindow(display));
-  const driver = await waitFor('a WebDriver session', () =>
-    new Builder()
-      .usingServer(`http://127.0.0.1:${driverPort}`)
-      .withCapabilities({ browserName: 'salt-marsh-setup' })
-      .build(),
-  );
-  await waitFor('the page', () =>
-    driver.executeScript('return document.readyState === "complete" && !!window.__BRIDGE__'),
-  );
+  let driver;
   const stop = async () => {
-    await driver.quit().catch(() => {});
-    webDriver.kill();
-    program.child.kill('SIGKILL');
-    await program.ended;
+    if (driver) await Promise.race([driver.quit().catch(() => {}), sleep(5000)]);
+    await end(webDriver);
+    await program.stop();
   };
-  return { ...program, driver, window, stop };
+  const programEnded = () => program.hasEnded() && 'the program ended';
+  const driverEnded = () => programEnded() ||
+    (webDriver.exitCode !== null && `WebKitWebDriver ended with status ${webDriver.exitCode}`);
+  try {
+    const window = await waitFor('the window', () => findWindow(display), startLimitMs, programEnded);
+    driver = await waitFor('a WebDriver session', () =>
+      new Builder()
+        .usingServer(`http://127.0.0.1:${driverPort}`)
+        .withCapabilities({ browserName: 'salt-marsh-setup' })
+        .build(), startLimitMs, driverEnded);
+    await waitFor('the page', () =>
+      driver.executeScript('return document.readyState === "complete" && !!window.__BRIDGE__'),
+    startLimitMs, programEnded);
+    return { ...program, driver, window, stop };
+  } catch (error) {
+    const diagnosis = `${program.state()}\n${displayAnswers(display)}`;
+    await stop();
+    throw new Error(`${error.message}\n${diagnosis}`, { cause: error });
+  }
 }
+
+// X clients are given a time limit: a display that stopped answering must fail
+// the test, not hold it.
+const x11 = (display) => ({ env: { ...process.env, DISPLAY: display }, encoding: 'utf8', timeout: 10000 });
 
 export function findWindow(display) {
   try {
-    const ids = execFileSync('xdotool', ['search', '--name', '^salt marsh setup$'], {
-      env: { ...process.env, DISPLAY: display },
-      encoding: 'utf8',
-    });
+    const ids = execFileSync('xdotool', ['search', '--name', '^salt marsh setup$'], x11(display));
     return ids.trim().split('\n')[0] || null;
   } catch {
     return null;
@@ -131,17 +217,23 @@ export function findWindow(display) {
 }
 
 export function windowInfo(display, id) {
-  const text = execFileSync('xwininfo', ['-id', id], {
-    env: { ...process.env, DISPLAY: display },
-    encoding: 'utf8',
-  });
+  const text = execFileSync('xwininfo', ['-id', id], x11(display));
   const number = (label) => Number(text.match(new RegExp(`${label}:\\s+(-?\\d+)`))[1]);
   return { x: number('Absolute upper-left X'), y: number('Absolute upper-left Y'),
     width: number('Width'), height: number('Height') };
 }
 
 export function xdotool(display, ...args) {
-  return execFileSync('xdotool', args, { env: { ...process.env, DISPLAY: display }, encoding: 'utf8' });
+  return execFileSync('xdotool', args, x11(display));
+}
+
+export function xprop(display, ...args) {
+  return execFileSync('xprop', args, x11(display));
+}
+
+// Closes a window the way the system's close does (a WM_DELETE_WINDOW message).
+export function closeWindow(display, id) {
+  execFileSync(join(buildDir, 'tests/e2e/slm-close-window'), [id], x11(display));
 }
 
 // Calls the bridge from the page and gives back ["ok", value] or ["err", text].

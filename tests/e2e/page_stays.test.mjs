@@ -2,13 +2,14 @@
 // WebDriver navigation), the page's own navigations and new windows leave the
 // same document in place, answering; window.close() does not end the program.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { mkdtempSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { buildDir, invokeFromPage, launch, pointerClick, startDisplay, windowInfo, xdotool } from './harness.mjs';
+import {
+  buildDir, invokeFromPage, launch, pointerClick, start, startDisplay, windowInfo, xdotool,
+} from './harness.mjs';
 
 const ownPage = 'slm://saltmarsh.localhost/index.html';
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -49,7 +50,7 @@ async function assertStays(app, what, act) {
 // Drags `uri` from a window of the test's own onto the program's window and
 // drops it there with the real pointer.
 async function dropOnWindow(app, uri) {
-  const source = spawn(join(buildDir, 'tests/e2e/slm-drag-source'), [uri], {
+  const source = start(join(buildDir, 'tests/e2e/slm-drag-source'), [uri], {
     env: { ...process.env, DISPLAY: display.display },
     stdio: ['ignore', 'pipe', 'ignore'],
   });

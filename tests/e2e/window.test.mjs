@@ -1,15 +1,14 @@
 // The real Linux program: its window, the page through the real bridge, the
 // install flow with the fake and the demo inner installer, and how it ends.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { By } from 'selenium-webdriver';
 import {
-  buildDir, invokeFromPage, launch, pointerClick, programs, screenshot, startDisplay, startProgram, waitFor,
-  windowInfo, xdotool,
+  closeWindow, invokeFromPage, launch, pointerClick, programs, screenshot, startDisplay, startProgram,
+  waitFor, windowInfo, xdotool, xprop,
 } from './harness.mjs';
 
 let display;
@@ -37,8 +36,7 @@ describe('the window', () => {
     try {
       const box = windowInfo(display.display, app.window);
       assert.deepEqual(box, { x: (1280 - 500) / 2, y: (1024 - 620) / 2, width: 500, height: 620 });
-      const hints = execFileSync('xprop', ['-id', app.window, '_MOTIF_WM_HINTS'],
-        { env: { ...process.env, DISPLAY: display.display }, encoding: 'utf8' });
+      const hints = xprop(display.display, '-id', app.window, '_MOTIF_WM_HINTS');
       assert.match(hints, /= 0x2, 0x0,/, 'the window asks for no decorations');
 
       const faces = await app.driver.executeAsyncScript(`const done = arguments[0];
@@ -144,8 +142,7 @@ describe('ending', () => {
   test('the system\'s close request ends the process with status 0', async () => {
     const app = await launch(display.display);
     try {
-      execFileSync(join(buildDir, 'tests/e2e/slm-close-window'), [app.window],
-        { env: { ...process.env, DISPLAY: display.display } });
+      closeWindow(display.display, app.window);
       assert.deepEqual(await app.ended.then(({ code, signal }) => ({ code, signal })), { code: 0, signal: null });
     } finally {
       await app.stop();
@@ -207,8 +204,7 @@ describe('the folder dialog', () => {
 
       await pointerClick(display.display, app, 'chg');
       const again = await waitFor('the folder dialog again', findDialog);
-      execFileSync(join(buildDir, 'tests/e2e/slm-close-window'), [again],
-        { env: { ...process.env, DISPLAY: display.display } });
+      closeWindow(display.display, again);
       await waitFor('the dialog to close', () => !findDialog());
       await new Promise((done) => setTimeout(done, 300));
       assert.equal(await text(app.driver, 'path'), chosen);
