@@ -29,6 +29,9 @@ export const programs = {
 const fileLimitMs = Number(process.env.SLM_E2E_FILE_LIMIT_MS ?? 15 * 60 * 1000);
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+// A limit raced against something that may never end: it does not keep the
+// test process alive once that something has ended.
+const limit = (ms) => new Promise((done) => setTimeout(done, ms).unref());
 
 const running = new Set();
 
@@ -46,7 +49,7 @@ async function end(child) {
   if (child.exitCode !== null || child.signalCode !== null) return;
   const gone = new Promise((done) => child.once('exit', done));
   child.kill('SIGKILL');
-  await Promise.race([gone, sleep(5000)]);
+  await Promise.race([gone, limit(5000)]);
 }
 
 export async function endAll() {
@@ -79,7 +82,7 @@ export async function waitFor(what, probe, timeoutMs = 20000, gone = () => null)
   while (Date.now() < deadline) {
     try {
       // A probe that hangs (a request to a driver that stopped answering) ends with the wait.
-      last = await Promise.race([probe(), sleep(Math.max(deadline - Date.now(), 0)).then(() => last)]);
+      last = await Promise.race([probe(), limit(Math.max(deadline - Date.now(), 0)).then(() => last)]);
       if (last) return last;
     } catch (error) {
       last = error;
@@ -178,7 +181,7 @@ export async function launch(display, options = {}) {
   );
   let driver;
   const stop = async () => {
-    if (driver) await Promise.race([driver.quit().catch(() => {}), sleep(5000)]);
+    if (driver) await Promise.race([driver.quit().catch(() => {}), limit(5000)]);
     await end(webDriver);
     await program.stop();
   };
