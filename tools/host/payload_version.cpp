@@ -1,11 +1,13 @@
-// slm-payload-version INSTALLER HEADER
+// slm-payload-version INSTALLER HEADER [VERSION]
 //
 // Reads the product version ("ProductVersion" of the first string table in the
 // version resource) of a Windows executable, PE32 or PE32+, and writes a C++
 // header defining it as slm::kPayloadProductVersion. The Windows face's
 // `app_version` answers with it, so the version shown can never differ from
-// the one the embedded installer carries. Fails, and fails the build, when the
-// file has no such version.
+// the one the embedded installer carries. VERSION, the one the build was
+// given, stands in for a file without a version resource (most NSIS scripts
+// set none) and must equal the resource's where there is one. Fails, and
+// fails the build, when the two differ or when there is neither.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -71,11 +73,10 @@ Image read_image(const Bytes& data) {
   if (magic != kPe32Magic && magic != kPe32PlusMagic) fail("unknown optional header");
   const std::size_t directories = optional + (magic == kPe32Magic ? 96 : 112);
   const std::uint32_t directory_count = u32(data, directories - 4);
-  if (directory_count <= kResourceDirectory) fail("no resource directory");
 
   Image image;
-  image.resource_address = u32(data, directories + 8 * kResourceDirectory);
-  if (image.resource_address == 0) fail("no resources");
+  if (directory_count > kResourceDirectory)
+    image.resource_address = u32(data, directories + 8 * kResourceDirectory);
   const std::size_t table = optional + optional_size;
   for (std::size_t i = 0; i < section_count; ++i) {
     const std::size_t header = table + 40 * i;
@@ -104,11 +105,14 @@ std::optional<std::uint32_t> directory_entry(const Bytes& data, std::size_t reso
   return std::nullopt;
 }
 
-// The version resource (type, then its first name, then its first language).
-std::pair<std::size_t, std::size_t> version_resource(const Bytes& data, const Image& image) {
+// The version resource (type, then its first name, then its first language),
+// or nothing when the image has none.
+std::optional<std::pair<std::size_t, std::size_t>> version_resource(const Bytes& data,
+                                                                    const Image& image) {
+  if (image.resource_address == 0) return std::nullopt;
   const std::size_t resources = image.offset_of(image.resource_address);
   std::optional<std::uint32_t> entry = directory_entry(data, resources, 0, kVersionResourceType);
-  if (!entry) fail("no version resource");
+  if (!entry) return std::nullopt;
   for (int level = 0; level < 2; ++level) {
     if ((*entry & kSubdirectoryBit) == 0) fail("malformed resource directory");
     entry = directory_entry(data, resources, *entry & ~kSubdirectoryBit, std::nullopt);
@@ -116,7 +120,7 @@ std::pair<std::size_t, std::size_t> version_resource(const Bytes& data, const Im
   }
   if ((*entry & kSubdirectoryBit) != 0) fail("malformed resource directory");
   const std::size_t data_entry = resources + *entry;
-  return {image.offset_of(u32(data, data_entry)), u32(data, data_entry + 4)};
+  return std::pair{image.offset_of(u32(data, data_entry)), std::size_t{u32(data, data_entry + 4)}};
 }
 
 std::size_t align4(std::size_t offset) {
@@ -164,8 +168,11 @@ bool each_child(const Bytes& data, const Node& parent, Visit visit) {
   return false;
 }
 
-std::u16string product_version(const Bytes& data) {
-  const auto [at, size] = version_resource(data, read_image(data));
+// The version resource's ProductVersion, or nothing when there is no resource.
+std::optional<std::u16string> product_version(const Bytes& data) {
+  const auto resource = version_resource(data, read_image(data));
+  if (!resource) return std::nullopt;
+  const auto [at, size] = *resource;
   const Node root = read_node(data, at, at + size);
   if (root.key != u"VS_VERSION_INFO") fail("malformed version resource");
   std::optional<std::u16string> version;
@@ -181,14 +188,17 @@ std::u16string product_version(const Bytes& data) {
     });
   });
   if (!version || version->empty()) fail("no ProductVersion in the version resource");
-  return *version;
+  return version;
 }
 
 // Printable ASCII without quotes or backslashes: safe in a C++ string literal.
-std::string literal_text(const std::u16string& version) {
+template <class Text>
+std::string literal_text(const Text& version) {
   std::string text;
-  for (char16_t c : version) {
-    if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') fail("unexpected character in the version");
+  if (version.empty()) fail("empty version");
+  for (auto c : version) {
+    const auto unit = static_cast<std::uint32_t>(c);
+    if (unit < 0x20 || unit > 0x7e || c == '"' || c == '\\') fail("unexpected character in the version");
     text += static_cast<char>(c);
   }
   return text;
@@ -200,15 +210,32 @@ Bytes read_file(const char* path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The version to embed: the resource's, else the one given; both must agree.
+std::string embedded_version(const Bytes& data, const std::string& given) {
+  const std::optional<std::u16string> resource = product_version(data);
+  if (!resource) {
+    if (given.empty())
+      fail("no version resource; give the installer's product version to the build with "
+           "-DSLM_PRODUCT_VERSION=<version>");
+    return literal_text(given);
+  }
+  const std::string version = literal_text(*resource);
+  if (!given.empty() && given != version)
+    fail("its version resource says the product version is \"" + version +
+         "\" but the build was given -DSLM_PRODUCT_VERSION=" + given +
+         "; give the same version or none");
+  return version;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: slm-payload-version INSTALLER HEADER\n";
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: slm-payload-version INSTALLER HEADER [VERSION]\n";
     return 2;
   }
   try {
-    const std::string version = literal_text(product_version(read_file(argv[1])));
+    const std::string version = embedded_version(read_file(argv[1]), argc == 4 ? argv[3] : "");
     std::ofstream out(argv[2], std::ios::trunc);
     out << "// Generated by slm-payload-version from the embedded installer; do not edit.\n"
            "#pragma once\n#include <string_view>\n\nnamespace slm {\n\n"

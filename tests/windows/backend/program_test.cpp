@@ -1,6 +1,7 @@
 // The programs as a whole under Wine: slm-invoke with the face's default
-// payload, and slm-invoke-demo64 installing the real demo NSIS installer and
-// then finding it as an earlier installation.
+// payload, slm-invoke-demo64 installing the real demo NSIS installer and then
+// finding it as an earlier installation, and slm-invoke-unversioned with a
+// publisher's installer that has no version resource.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -125,6 +126,23 @@ TEST(ProgramTest, DemoInstallerInstallsAndIsFoundAfterwards) {
   ASSERT_EQ(found.lines.size(), 1u);
   EXPECT_EQ(answer(found.lines[0]),
             json({{"ok", {{"dir", path_text(dir)}, {"version", "0.18.0"}}}}));
+}
+
+// A publisher's own NSIS installer without a version resource, embedded with
+// the version the build was given: that version is answered, and it installs.
+TEST(ProgramTest, InstallerWithoutAVersionResourceAnswersTheGivenVersionAndInstalls) {
+  EXPECT_EQ(windows_product_version(build_file(SLM_UNVERSIONED_INSTALLER)), "")
+      << "the test's installer must have no version resource";
+  ScratchFolder scratch;
+  ScopedVariable tmp{L"TMP", (scratch.path() / L"temp").native()};
+  const fs::path dir = scratch.path() / L"Program Files" / L"Heron Works";
+  ProgramRun run = run_program(
+      build_file(SLM_INVOKE_UNVERSIONED),
+      requests({{{"cmd", "app_version"}}, {{"cmd", "install"}, {"args", {{"dir", path_text(dir)}}}}}));
+  ASSERT_EQ(run.lines.size(), 2u);
+  EXPECT_EQ(answer(run.lines[0]), json({{"ok", "2.5.1"}}));
+  EXPECT_EQ(answer(run.lines[1]), json({{"ok", nullptr}}));
+  EXPECT_TRUE(fs::is_regular_file(dir / L"heron.txt"));
 }
 
 }  // namespace
