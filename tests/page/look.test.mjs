@@ -1,13 +1,19 @@
-// The page's look in Chromium: a screenshot of every stage for reviewers (test-output/page/),
-// the two typefaces, and a window-sized document that neither scrolls nor lets text be selected.
+// The page's look in Chromium: every stage against its reference image (each screenshot also
+// kept for reviewers in test-output/page/), the two typefaces, and a window-sized document that
+// neither scrolls nor lets text be selected.
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import {
   bridgeOf,
   err,
+  freezeMotion,
   FRESH_MACHINE,
   ok,
+  pixelsApart,
+  ROOT,
   screenshot,
   usePages,
   visibleStage,
@@ -18,32 +24,53 @@ const open = usePages();
 const footerBox = (page) => page.locator('.foot').boundingBox();
 
 describe('stages', () => {
-  test('each stage fills the same column: screenshots, and the footer never moves', async () => {
-    const page = await open({ bridge: FRESH_MACHINE }); // install stays pending until answered
-    const bridge = bridgeOf(page);
-    const footer = await footerBox(page);
-    const shoot = async (name, stage) => {
-      assert.deepEqual(await visibleStage(page), [stage]);
-      assert.deepEqual(await footerBox(page), footer, `footer moved in the ${name} stage`);
-      await screenshot(page, name);
-    };
+  const REFERENCE = join(ROOT, 'tests', 'page', 'reference');
+  // SLM_PAGE_REFERENCE=write takes the reference images anew, for a deliberate change of look.
+  const WRITE_REFERENCE = process.env.SLM_PAGE_REFERENCE === 'write';
 
-    await shoot('ready', 'st-ready');
-    await page.click('#go');
-    await shoot('busy', 'st-busy');
-    await bridge.answer('install', err('installer exit code 2'));
-    await shoot('error', 'st-err');
-    await page.click('#retry');
-    await bridge.answer('install', ok(null));
-    await shoot('done', 'st-done');
-  });
+  // The stage with nothing focused and its motion held at one moment, against its reference.
+  const matchesReference = async (page, name) => {
+    await page.evaluate(() => document.activeElement?.blur());
+    await freezeMotion(page);
+    const shot = await screenshot(page, name);
+    const file = join(REFERENCE, `${name}.png`);
+    if (WRITE_REFERENCE) writeFileSync(file, shot);
+    const apart = await pixelsApart(page, shot, readFileSync(file));
+    assert.equal(apart, 0, `${name}: pixels differ from ${file}, see test-output/page/${name}.png`);
+  };
 
-  test('update mode screenshot', async () => {
-    const existing = { dir: 'D:\\Apps\\salt marsh', version: '0.17.2' };
-    const page = await open({ bridge: { ...FRESH_MACHINE, existing_install: ok(existing) } });
-    assert.equal(await page.locator('#go').innerText(), 'UPDATE ▸');
-    await screenshot(page, 'update');
-  });
+  const MODES = [
+    { mode: 'install', existing: ok(null), button: 'INSTALL ▸' },
+    {
+      mode: 'update',
+      existing: ok({ dir: 'D:\\Apps\\salt marsh', version: '0.17.2' }),
+      button: 'UPDATE ▸',
+    },
+  ];
+
+  for (const { mode, existing, button } of MODES) {
+    test(`${mode} mode: every stage looks as its reference; the footer never moves`, async () => {
+      // install stays pending until answered
+      const page = await open({ bridge: { ...FRESH_MACHINE, existing_install: existing } });
+      const bridge = bridgeOf(page);
+      assert.equal(await page.locator('#go').innerText(), button);
+      const footer = await footerBox(page);
+      const shoot = async (name, stage) => {
+        assert.deepEqual(await visibleStage(page), [stage]);
+        assert.deepEqual(await footerBox(page), footer, `footer moved in the ${name} stage`);
+        await matchesReference(page, `${mode}-${name}`);
+      };
+
+      await shoot('ready', 'st-ready');
+      await page.click('#go');
+      await shoot('busy', 'st-busy');
+      await bridge.answer('install', err('installer exit code 2'));
+      await shoot('error', 'st-err');
+      await page.click('#retry');
+      await bridge.answer('install', ok(null));
+      await shoot('done', 'st-done');
+    });
+  }
 });
 
 describe('typefaces', () => {
