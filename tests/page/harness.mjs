@@ -12,7 +12,8 @@ import { chromium } from 'playwright-core';
 
 export const ROOT = fileURLToPath(new URL('../../', import.meta.url));
 export const SHOTS = join(ROOT, 'test-output', 'page');
-export const ORIGIN = 'http://slm.test';
+// The Windows face's origin: a local host name, so the page is a secure context as there.
+export const ORIGIN = 'http://saltmarsh.localhost';
 
 const CHROMIUM_ARGS = [
   '--no-sandbox',
@@ -181,7 +182,9 @@ export const pixelsApart = (page, a, b) =>
           return context.getImageData(0, 0, bitmap.width, bitmap.height);
         }),
       );
-      if (x.width !== y.width || x.height !== y.height) return Math.max(x.width * x.height, y.width * y.height);
+      if (x.width !== y.width || x.height !== y.height) {
+        return Math.max(x.width * x.height, y.width * y.height);
+      }
       let apart = 0;
       for (let i = 0; i < x.data.length; i += 4) {
         if (x.data.subarray(i, i + 4).some((v, k) => v !== y.data[i + k])) apart += 1;
@@ -190,6 +193,31 @@ export const pixelsApart = (page, a, b) =>
     },
     [a, b].map((png) => png.toString('base64')),
   );
+
+// The two modes of the page: what existing_install answers and the install button's text.
+export const MODES = [
+  { mode: 'install', existing: ok(null), button: 'INSTALL ▸' },
+  {
+    mode: 'update',
+    existing: ok({ dir: 'D:\\Apps\\salt marsh', version: '0.17.2' }),
+    button: 'UPDATE ▸',
+  },
+];
+
+// Walks a page, whose bridge leaves `install` pending until answered, through its stages by
+// pointer: ready, busy, error (a failed install) and done (TRY AGAIN, then an install that
+// succeeds), and calls `visit` with each stage's name and element id.
+export async function walkStages(page, visit) {
+  const bridge = bridgeOf(page);
+  await visit('ready', 'st-ready');
+  await page.click('#go');
+  await visit('busy', 'st-busy');
+  await bridge.answer('install', err('installer exit code 2'));
+  await visit('error', 'st-err');
+  await page.click('#retry');
+  await bridge.answer('install', ok(null));
+  await visit('done', 'st-done');
+}
 
 // The stage that is shown, by its element id.
 export const visibleStage = (page) =>
