@@ -1,7 +1,7 @@
 // The page in WebKitGTK: the system's wish for less motion, which WebKit takes from GTK's
-// gtk-enable-animations, and the one text that can be selected.
+// gtk-enable-animations, the keyboard, and the one text that can be selected.
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -31,8 +31,9 @@ describe('motion', () => {
   for (const { animations, reduce } of CASES) {
     const name = `GTK animations ${animations ? 'on' : 'off'}: the page ${reduce ? 'stands still' : 'moves'}`;
     test(name, async () => {
+      const config = gtkConfig(animations);
       const app = await launch(display.display, {
-        env: { XDG_CONFIG_HOME: gtkConfig(animations), SLM_FAKE_SLEEP_MS: '5000' },
+        env: { XDG_CONFIG_HOME: config, SLM_FAKE_SLEEP_MS: '5000' },
       });
       try {
         const motion = () => app.driver.executeScript(
@@ -44,9 +45,33 @@ describe('motion', () => {
         assert.deepEqual(await motion(), [reduce, reduce ? 0 : 21], 'busy stage');
       } finally {
         await app.stop();
+        rmSync(config, { recursive: true, force: true });
       }
     });
   }
+});
+
+describe('keyboard', () => {
+  test('Tab goes CHANGE, INSTALL, close; Space installs and the focus lands on PLAY', async () => {
+    const base = mkdtempSync(join(tmpdir(), 'slm-e2e-keys-'));
+    const app = await launch(display.display, { env: { ProgramW6432: base } });
+    try {
+      const focused = () => app.driver.executeScript('return document.activeElement.id;');
+      const order = [];
+      for (let n = 0; n < 3; n++) {
+        await app.driver.actions().sendKeys(Key.TAB).perform();
+        order.push(await focused());
+      }
+      assert.deepEqual(order, ['chg', 'go', 'x']);
+      await app.driver.actions().keyDown(Key.SHIFT).sendKeys(Key.TAB).keyUp(Key.SHIFT).perform();
+      await app.driver.actions().sendKeys(Key.SPACE).perform();
+      await waitFor('the done stage', () => shown(app.driver, 'st-done'));
+      assert.equal(await focused(), 'play');
+    } finally {
+      await app.stop();
+      rmSync(base, { recursive: true, force: true });
+    }
+  });
 });
 
 describe('selection', () => {
@@ -74,6 +99,7 @@ describe('selection', () => {
       assert.equal(await selected(), 'installer exit code 2');
     } finally {
       await app.stop();
+      rmSync(base, { recursive: true, force: true });
     }
   });
 });
