@@ -1,6 +1,6 @@
-// The page for everyone: what axe-core finds in each stage, the keyboard alone, what Chromium's
-// accessibility tree announces, and a page that stands still when the system asks for less
-// motion.
+// The page for everyone: what axe-core finds in each stage, the keyboard alone, the names and
+// announcements in Chromium's accessibility tree, and a page that stands still when the system
+// asks for less motion.
 
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -159,13 +159,27 @@ describe('keyboard', () => {
   });
 });
 
-describe('announcements', () => {
-  // Chromium's live regions that hold something: each as its role, its politeness and the
-  // names of the headings and text runs inside it, in order.
-  async function liveRegions(page) {
+describe('accessibility tree', () => {
+  const axNodes = async (page) => {
     const cdp = await page.context().newCDPSession(page);
     const { nodes } = await cdp.send('Accessibility.getFullAXTree');
     await cdp.detach();
+    return nodes;
+  };
+
+  // The names of the buttons that Chromium exposes, disabled ones marked so, sorted.
+  const buttons = (nodes) =>
+    nodes
+      .filter((node) => !node.ignored && node.role.value === 'button')
+      .map((node) => {
+        const disabled = node.properties?.some((p) => p.name === 'disabled' && p.value.value);
+        return `${node.name.value}${disabled ? ' (disabled)' : ''}`;
+      })
+      .sort();
+
+  // Chromium's live regions that hold something: each as its role, its politeness and the
+  // names of the headings and text runs inside it, in order.
+  function liveRegions(nodes) {
     const byId = new Map(nodes.map((node) => [node.nodeId, node]));
     const live = (node) => node?.properties?.find((p) => p.name === 'live')?.value.value;
     const texts = (node) => [
@@ -193,11 +207,20 @@ describe('announcements', () => {
     return (await page.locator('#doneSub').innerText()).split('\n')[0];
   };
 
+  const BUTTONS = {
+    ready: { install: ['Change folder', 'Close', 'Install'], update: ['Close', 'Update'] },
+    busy: ['Close (disabled)'],
+    error: ['Close', 'Try again'],
+    done: ['Close', 'Play'],
+  };
+
   for (const { mode, existing } of MODES) {
-    test(`${mode} mode: each stage after the first is announced with its text`, async () => {
+    test(`${mode} mode: each stage's button names, and its announcement`, async () => {
       const page = await open({ bridge: { ...FRESH_MACHINE, existing_install: existing } });
       await walkStages(page, async (name) => {
-        const regions = await liveRegions(page);
+        const nodes = await axNodes(page);
+        assert.deepEqual(buttons(nodes), BUTTONS[name][mode] ?? BUTTONS[name], `${name} stage`);
+        const regions = liveRegions(nodes);
         if (name === 'ready') return assert.deepEqual(regions, []);
         assert.deepEqual(
           regions.map((r) => `${r.role} ${r.live}: ${r.texts[0]}`),
