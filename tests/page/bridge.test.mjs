@@ -252,6 +252,49 @@ describe('installing', () => {
     assert.equal(await roadie(page), ROADIE[1]);
   });
 
+  // Presses that reach a button after its first press has hidden it.
+  const PRESS_SEQUENCES = [
+    {
+      name: 'two Enter presses',
+      press: async (page, id) => {
+        await page.focus(`#${id}`);
+        await page.keyboard.press('Enter');
+        await page.keyboard.press('Enter');
+      },
+    },
+    {
+      name: 'a held Enter',
+      press: async (page, id) => {
+        await page.focus(`#${id}`);
+        for (let n = 0; n < 4; n++) await page.keyboard.down('Enter'); // repeats after the first
+        await page.keyboard.up('Enter');
+      },
+    },
+    {
+      name: 'two clicks in one task',
+      press: (page, id) =>
+        page.evaluate((id) => {
+          document.getElementById(id).click();
+          document.getElementById(id).click();
+        }, id),
+    },
+  ];
+
+  for (const { name, press } of PRESS_SEQUENCES) {
+    test(`${name} on INSTALL, then on TRY AGAIN, start one install each`, async () => {
+      const page = await open({ bridge: FRESH_MACHINE });
+      const bridge = bridgeOf(page);
+      const installs = async () => (await bridge.commands()).filter((c) => c === 'install');
+      await press(page, 'go');
+      assert.deepEqual(await installs(), ['install']);
+      await bridge.answer('install', err('installer exit code 1'));
+      assert.deepEqual(await visibleStage(page), ['st-err']);
+      await press(page, 'retry');
+      assert.deepEqual(await installs(), ['install', 'install']);
+      assert.deepEqual(await visibleStage(page), ['st-busy']);
+    });
+  }
+
   test('a rejection that is not a string is shown converted to text', async () => {
     const page = await open({ bridge: { ...FRESH_MACHINE, install: err(404) } });
     await page.click('#go');

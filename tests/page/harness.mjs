@@ -12,7 +12,8 @@ import { chromium } from 'playwright-core';
 
 export const ROOT = fileURLToPath(new URL('../../', import.meta.url));
 export const SHOTS = join(ROOT, 'test-output', 'page');
-export const ORIGIN = 'http://slm.test';
+// The Windows face's origin: a local host name, so the page is a secure context as there.
+export const ORIGIN = 'http://saltmarsh.localhost';
 
 const CHROMIUM_ARGS = [
   '--no-sandbox',
@@ -145,7 +146,77 @@ export async function screenshot(page, name) {
   mkdirSync(SHOTS, { recursive: true });
   await page.evaluate(() => document.fonts.ready.then(() => undefined));
   await page.mouse.move(250, 610); // off the controls, so nothing shows its hover state
-  await page.screenshot({ path: join(SHOTS, `${name}.png`) });
+  return page.screenshot({ path: join(SHOTS, `${name}.png`) });
+}
+
+// Stops every running CSS animation at the same moment of its own timeline, so that a
+// screenshot of the moving page comes out the same on every run. Each element keeps that
+// moment's transform as a still style of its own: a paused animation is still drawn by the
+// compositor, whose edges come out differently from one run to the next.
+export const freezeMotion = (page, ms = 1000) =>
+  page.evaluate((ms) => {
+    for (const animation of document.getAnimations()) {
+      const { target } = animation.effect;
+      animation.pause();
+      animation.currentTime = ms;
+      const { transform } = getComputedStyle(target);
+      animation.cancel();
+      target.style.transform = transform;
+    }
+  }, ms);
+
+// How many pixels two PNG images differ in (every pixel when their sizes differ), decoded by
+// the browser of `page`.
+export const pixelsApart = (page, a, b) =>
+  page.evaluate(
+    async (images) => {
+      const [x, y] = await Promise.all(
+        images.map(async (base64) => {
+          const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+          const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }), {
+            colorSpaceConversion: 'none',
+            premultiplyAlpha: 'none',
+          });
+          const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+          context.drawImage(bitmap, 0, 0);
+          return context.getImageData(0, 0, bitmap.width, bitmap.height);
+        }),
+      );
+      if (x.width !== y.width || x.height !== y.height) {
+        return Math.max(x.width * x.height, y.width * y.height);
+      }
+      let apart = 0;
+      for (let i = 0; i < x.data.length; i += 4) {
+        if (x.data.subarray(i, i + 4).some((v, k) => v !== y.data[i + k])) apart += 1;
+      }
+      return apart;
+    },
+    [a, b].map((png) => png.toString('base64')),
+  );
+
+// The two modes of the page: what existing_install answers and the install button's text.
+export const MODES = [
+  { mode: 'install', existing: ok(null), button: 'INSTALL ▸' },
+  {
+    mode: 'update',
+    existing: ok({ dir: 'D:\\Apps\\salt marsh', version: '0.17.2' }),
+    button: 'UPDATE ▸',
+  },
+];
+
+// Walks a page, whose bridge leaves `install` pending until answered, through its stages by
+// pointer: ready, busy, error (a failed install) and done (TRY AGAIN, then an install that
+// succeeds), and calls `visit` with each stage's name and element id.
+export async function walkStages(page, visit) {
+  const bridge = bridgeOf(page);
+  await visit('ready', 'st-ready');
+  await page.click('#go');
+  await visit('busy', 'st-busy');
+  await bridge.answer('install', err('installer exit code 2'));
+  await visit('error', 'st-err');
+  await page.click('#retry');
+  await bridge.answer('install', ok(null));
+  await visit('done', 'st-done');
 }
 
 // The stage that is shown, by its element id.

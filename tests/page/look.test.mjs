@@ -1,16 +1,23 @@
-// The page's look in Chromium: a screenshot of every stage for reviewers (test-output/page/),
-// the two typefaces, and a window-sized document that neither scrolls nor lets text be selected.
+// The page's look in Chromium: every stage against its reference image (each screenshot also
+// kept for reviewers in test-output/page/), the two typefaces, and a window-sized document that
+// neither scrolls nor lets text be selected.
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import {
-  bridgeOf,
   err,
+  freezeMotion,
   FRESH_MACHINE,
+  MODES,
   ok,
+  pixelsApart,
+  ROOT,
   screenshot,
   usePages,
   visibleStage,
+  walkStages,
 } from './harness.mjs';
 
 const open = usePages();
@@ -18,32 +25,33 @@ const open = usePages();
 const footerBox = (page) => page.locator('.foot').boundingBox();
 
 describe('stages', () => {
-  test('each stage fills the same column: screenshots, and the footer never moves', async () => {
-    const page = await open({ bridge: FRESH_MACHINE }); // install stays pending until answered
-    const bridge = bridgeOf(page);
-    const footer = await footerBox(page);
-    const shoot = async (name, stage) => {
-      assert.deepEqual(await visibleStage(page), [stage]);
-      assert.deepEqual(await footerBox(page), footer, `footer moved in the ${name} stage`);
-      await screenshot(page, name);
-    };
+  const REFERENCE = join(ROOT, 'tests', 'page', 'reference');
+  // SLM_PAGE_REFERENCE=write takes the reference images anew, for a deliberate change of look.
+  const WRITE_REFERENCE = process.env.SLM_PAGE_REFERENCE === 'write';
 
-    await shoot('ready', 'st-ready');
-    await page.click('#go');
-    await shoot('busy', 'st-busy');
-    await bridge.answer('install', err('installer exit code 2'));
-    await shoot('error', 'st-err');
-    await page.click('#retry');
-    await bridge.answer('install', ok(null));
-    await shoot('done', 'st-done');
-  });
+  // The stage with nothing focused and its motion held at one moment, against its reference.
+  const matchesReference = async (page, name) => {
+    await page.evaluate(() => document.activeElement?.blur());
+    await freezeMotion(page);
+    const shot = await screenshot(page, name);
+    const file = join(REFERENCE, `${name}.png`);
+    if (WRITE_REFERENCE) writeFileSync(file, shot);
+    const apart = await pixelsApart(page, shot, readFileSync(file));
+    assert.equal(apart, 0, `${name}: pixels differ from ${file}, see test-output/page/${name}.png`);
+  };
 
-  test('update mode screenshot', async () => {
-    const existing = { dir: 'D:\\Apps\\salt marsh', version: '0.17.2' };
-    const page = await open({ bridge: { ...FRESH_MACHINE, existing_install: ok(existing) } });
-    assert.equal(await page.locator('#go').innerText(), 'UPDATE ▸');
-    await screenshot(page, 'update');
-  });
+  for (const { mode, existing, button } of MODES) {
+    test(`${mode} mode: every stage looks as its reference; the footer never moves`, async () => {
+      const page = await open({ bridge: { ...FRESH_MACHINE, existing_install: existing } });
+      assert.equal(await page.locator('#go').innerText(), button);
+      const footer = await footerBox(page);
+      await walkStages(page, async (name, stage) => {
+        assert.deepEqual(await visibleStage(page), [stage]);
+        assert.deepEqual(await footerBox(page), footer, `footer moved in the ${name} stage`);
+        await matchesReference(page, `${mode}-${name}`);
+      });
+    });
+  }
 });
 
 describe('typefaces', () => {
@@ -108,7 +116,7 @@ describe('window fit', () => {
       ),
     );
 
-  test('long folder paths and failure texts wrap at any character inside the column', async () => {
+  test('long folder paths and unbroken failure texts wrap inside the column', async () => {
     const failure = `write payload: ${'x'.repeat(400)} (os error 112)`;
     const page = await open({
       bridge: { ...FRESH_MACHINE, default_dir: ok(LONG_PATH), install: err(failure) },
@@ -129,6 +137,31 @@ describe('window fit', () => {
     );
   });
 
+  test('a failure text wraps between words where it can', async () => {
+    const failure =
+      'run installer: The requested operation requires elevation, which this account was ' +
+      'denied by a policy of the machine. (os error 740)';
+    const page = await open({ bridge: { ...FRESH_MACHINE, install: err(failure) } });
+    await page.click('#go');
+    // Each word's line tops: one per word when no word is broken.
+    const words = await page.locator('#errdetail').evaluate((detail) => {
+      const text = detail.firstChild;
+      return [...text.data.matchAll(/\S+/g)].map((word) => {
+        const range = document.createRange();
+        range.setStart(text, word.index);
+        range.setEnd(text, word.index + word[0].length);
+        return [word[0], new Set([...range.getClientRects()].map((r) => r.top)).size];
+      });
+    });
+    assert.deepEqual(
+      words.filter(([, lines]) => lines !== 1),
+      [],
+      'words broken across lines',
+    );
+    const { height } = await page.locator('#errdetail').boundingBox();
+    assert.ok(height > 2 * 11.5 * 1.5, 'the fixture should take several lines');
+  });
+
   test('what does not fit is clipped: the window never scrolls', async () => {
     const page = await open({ bridge: { ...FRESH_MACHINE, install: err('x'.repeat(4000)) } });
     await page.click('#go');
@@ -147,24 +180,43 @@ describe('window fit', () => {
 });
 
 describe('input', () => {
-  test('no text can be selected, by keyboard or by dragging', async () => {
-    const page = await open({ bridge: FRESH_MACHINE });
-    const selected = () => page.evaluate(() => getSelection().toString());
-    await page.keyboard.press('Control+A');
-    assert.equal(await selected(), '');
-
-    const from = await page.locator('.word').boundingBox();
-    const to = await page.locator('#readySub').boundingBox();
-    await page.mouse.move(from.x + 2, from.y + 2);
+  const selected = (page) => page.evaluate(() => getSelection().toString());
+  // A pointer drag from the top left of one element to the bottom right of another.
+  const drag = async (page, from, to) => {
+    const start = await page.locator(from).boundingBox();
+    const end = await page.locator(to).boundingBox();
+    await page.mouse.move(start.x + 1, start.y + 2);
     await page.mouse.down();
-    await page.mouse.move(to.x + to.width - 2, to.y + to.height - 2, { steps: 5 });
+    await page.mouse.move(end.x + end.width - 2, end.y + end.height - 2, { steps: 5 });
     await page.mouse.up();
-    assert.equal(await selected(), '');
-    await page.locator('#path').dblclick();
-    assert.equal(await selected(), '');
+  };
+
+  test('in the error stage the failure text, and only it, is selected and copied', async () => {
+    const failure = 'run installer: The system cannot find the file specified. (os error 2)';
+    const page = await open({ bridge: { ...FRESH_MACHINE, install: err(failure) } });
+    await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
+    await page.click('#go');
+    await drag(page, '#errdetail', '#retry'); // on past the failure text
+    assert.equal(await selected(page), failure);
+    await page.keyboard.press('Control+C');
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), failure);
+
+    await page.evaluate(() => getSelection().removeAllRanges());
+    await page.locator('#errdetail').click({ clickCount: 3 });
+    assert.equal(await selected(page), failure);
   });
 
-  test('only the support address shows the pointing hand', async () => {
+  test('in the ready stage no text can be selected, by keyboard or by dragging', async () => {
+    const page = await open({ bridge: FRESH_MACHINE });
+    await page.keyboard.press('Control+A');
+    assert.equal(await selected(page), '');
+    await drag(page, '.word', '#readySub');
+    assert.equal(await selected(page), '');
+    await page.locator('#path').dblclick();
+    assert.equal(await selected(page), '');
+  });
+
+  test('the support address shows the pointing hand, the failure text the I-beam', async () => {
     const page = await open({ bridge: { ...FRESH_MACHINE, install: err('temp dir: denied') } });
     await page.click('#go');
     const pointers = await page.evaluate(() =>
@@ -172,7 +224,7 @@ describe('input', () => {
         .filter((e) => getComputedStyle(e).cursor !== 'default')
         .map((e) => `${e.id || e.tagName}: ${getComputedStyle(e).cursor}`),
     );
-    assert.deepEqual(pointers, ['mail: pointer']);
+    assert.deepEqual(pointers, ['mail: pointer', 'errdetail: text']);
     assert.equal(await page.locator('#mail').getAttribute('href'), null);
   });
 });
