@@ -5,7 +5,7 @@
 // ended when the file's tests are done, whether they passed, failed or timed
 // out: a process left running would keep the file, and so the whole run, alive.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -158,8 +158,12 @@ export function startProgram(display, { program = programs.fake, env = {}, inspe
     const tail = result.stderr.trim().split('\n').slice(-15).join('\n');
     return `the program ${status}; ${tail ? `the end of its standard error:\n${tail}` : 'it wrote nothing to standard error'}`;
   };
-  return { child, dirs, ended, stderr: () => stderr, hasEnded: () => result, state,
-    stop: () => end(child) };
+  // Ends the program and removes its folders.
+  const stop = async () => {
+    await end(child);
+    rmSync(home, { recursive: true, force: true });
+  };
+  return { child, dirs, ended, stderr: () => stderr, hasEnded: () => result, state, stop };
 }
 
 // How long the program may take to show its window and page. The wait ends as
