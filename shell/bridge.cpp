@@ -9,12 +9,17 @@ namespace slm::shell {
 namespace {
 
 // Defines the bridge; `send(message)` is the transport and returns a promise
-// of the answer's JSON text. The drag region is the shell's: a single primary
-// press right on an element with `data-drag-region` starts a window move.
+// of the answer's JSON text. Each document draws a token of its own that its
+// calls carry and their answers echo, so that an answer can never settle a
+// call of a later document with the same number. The drag region is the
+// shell's: a single primary press right on an element with `data-drag-region`
+// starts a window move.
 constexpr std::string_view kScriptCore = R"JS((() => {
   const key = "@KEY@";
+  const doc = Array.from(crypto.getRandomValues(new Uint32Array(4)),
+    (n) => n.toString(16).padStart(8, "0")).join("");
   @SEND@
-  const invoke = (cmd, args) => send({ key, cmd, args }).then((text) => {
+  const invoke = (cmd, args) => send({ key, doc, cmd, args }).then((text) => {
     const answer = JSON.parse(text);
     if ("err" in answer) throw answer.err;
     return answer.ok;
@@ -41,6 +46,7 @@ constexpr std::string_view kWebView2Send = R"JS(const webview = window.chrome.we
   const post = (message) => webview.postMessage(JSON.stringify(message));
   webview.addEventListener("message", (event) => {
     const answer = JSON.parse(event.data);
+    if (answer.doc !== doc) return;  // an answer to an earlier document's call
     const settle = pending.get(answer.id);
     if (settle) { pending.delete(answer.id); settle(event.data); }
   });
@@ -49,6 +55,9 @@ constexpr std::string_view kWebView2Send = R"JS(const webview = window.chrome.we
     pending.set(id, settle);
     post({ ...message, id });
   });)JS";
+
+// The page's tokens are 32 hex digits; anything much longer is not the bridge's.
+constexpr std::size_t kMaxDocumentToken = 64;
 
 void replace(std::string& text, std::string_view marker, std::string_view with) {
   text.replace(text.find(marker), marker.size(), with);
@@ -90,6 +99,11 @@ std::optional<BridgeMessage> read_bridge_message(std::string_view text, std::str
   if (command == message.end() || !command->is_string()) return std::nullopt;
   result.command = command->get<std::string>();
   if (auto args = message.find("args"); args != message.end()) result.args = std::move(*args);
+  if (auto doc = message.find("doc"); doc != message.end()) {
+    if (!doc->is_string() || doc->get_ref<const std::string&>().size() > kMaxDocumentToken)
+      return std::nullopt;
+    result.document = doc->get<std::string>();
+  }
   if (auto id = message.find("id"); id != message.end()) {
     // An id the answer could not carry back unchanged is not the protocol's.
     if (!id->is_number_integer() ||
@@ -110,8 +124,9 @@ std::string not_allowed_text(std::string_view command) {
   return "Command " + std::string(command) + " not allowed by ACL";
 }
 
-std::string answer_text(std::int64_t id, const CallAnswer& answer) {
+std::string answer_text(std::int64_t id, std::string_view document, const CallAnswer& answer) {
   nlohmann::json message = {{"id", id}};
+  if (!document.empty()) message["doc"] = document;
   if (answer.ok)
     message["ok"] = answer.value;
   else

@@ -3,9 +3,11 @@
 // that defines `__BRIDGE__` in the page, the messages the page posts, and the
 // answers the shell sends back.
 //
-// Page to shell: a JSON text {"key": K, "cmd": NAME, "args": ANY, "id": N} for
-// a call, {"key": K, "drag": true} for a press on the drag region. Shell to
-// page: {"id": N, "ok": VALUE} or {"id": N, "err": TEXT}.
+// Page to shell: a JSON text {"key": K, "doc": D, "cmd": NAME, "args": ANY,
+// "id": N} for a call, {"key": K, "drag": true} for a press on the drag region.
+// Shell to page: {"id": N, "doc": D, "ok": VALUE} or {"id": N, "doc": D, "err":
+// TEXT}. D is the calling document's own token: a document drops answers that
+// do not carry its token, so the numbers N of two documents never meet.
 
 #include <array>
 #include <cstdint>
@@ -36,6 +38,7 @@ struct BridgeMessage {
   std::string command;
   nlohmann::json args;  // null when the page passed none
   std::int64_t id = 0;
+  std::string document;  // the calling document's token; "" when it sent none
 };
 
 // Reads a posted message. Nothing comes back for a message beyond the limits of
@@ -50,7 +53,8 @@ bool is_own_origin(std::string_view page_uri, std::string_view origin);
 
 std::string not_allowed_text(std::string_view command);
 
-// The JSON text that answers call `id`.
-std::string answer_text(std::int64_t id, const CallAnswer& answer);
+// The JSON text that answers call `id` of the document whose token is
+// `document` ("" for none).
+std::string answer_text(std::int64_t id, std::string_view document, const CallAnswer& answer);
 
 }  // namespace slm::shell

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <future>
@@ -44,6 +45,9 @@ struct Shell {
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
   PressOnView press;
+  // Counts the documents the view has shown; an answer goes only to the one
+  // that asked.
+  std::uint64_t document = 0;
 };
 
 // Owned by the window thread; set once before the run loop starts.
@@ -93,11 +97,13 @@ void serve_request(WebKitURISchemeRequest* request, gpointer) {
 struct PendingAnswer {
   WebKitScriptMessageReply* reply;
   JSCContext* context;
+  std::uint64_t document;
   std::string text;
 };
 
 gboolean deliver_answer(gpointer data) {
   auto* answer = static_cast<PendingAnswer*>(data);
+  if (answer->document != g_shell->document) return G_SOURCE_REMOVE;  // its page is gone
   JSCValue* value = jsc_value_new_string(answer->context, answer->text.c_str());
   webkit_script_message_reply_return_value(answer->reply, value);
   g_object_unref(value);
@@ -116,13 +122,15 @@ void free_answer(gpointer data) {
 // loop dispatches: once the loop has ended (the window closed while a job ran)
 // it is dropped. g_main_context_invoke would instead call WebKit right on the
 // job's thread whenever no loop owns the context.
-Responder responder_for(WebKitScriptMessageReply* reply, JSCContext* context, std::int64_t id) {
+Responder responder_for(WebKitScriptMessageReply* reply, JSCContext* context,
+                        const BridgeMessage& call) {
   webkit_script_message_reply_ref(reply);
   g_object_ref(context);
   auto once = std::make_shared<std::atomic<bool>>(false);
-  return [reply, context, id, once](CallAnswer answer) {
+  return [reply, context, id = call.id, token = call.document, document = g_shell->document,
+          once](CallAnswer answer) {
     if (once->exchange(true)) return;
-    auto* pending = new PendingAnswer{reply, context, answer_text(id, answer)};
+    auto* pending = new PendingAnswer{reply, context, document, answer_text(id, token, answer)};
     g_idle_add_full(G_PRIORITY_DEFAULT, deliver_answer, pending, free_answer);
   };
 }
@@ -145,7 +153,7 @@ gboolean receive_message(WebKitUserContentManager*, JSCValue* value,
     start_window_move();
     return FALSE;
   }
-  Responder respond = responder_for(reply, jsc_value_get_context(value), message->id);
+  Responder respond = responder_for(reply, jsc_value_get_context(value), *message);
   const char* uri = webkit_web_view_get_uri(g_shell->view);
   if (uri == nullptr || !is_own_origin(uri, g_shell->origin)) {
     respond(CallAnswer::reject(not_allowed_text(message->command)));
@@ -155,7 +163,12 @@ gboolean receive_message(WebKitUserContentManager*, JSCValue* value,
   return TRUE;
 }
 
+// The pointer's back and forward buttons would leave the page.
+constexpr guint kBackButton = 8;
+constexpr guint kForwardButton = 9;
+
 gboolean remember_press(GtkWidget*, GdkEventButton* event, gpointer) {
+  if (event->button == kBackButton || event->button == kForwardButton) return TRUE;
   if (event->button == 1 && event->type == GDK_BUTTON_PRESS)
     g_shell->press = {true, static_cast<int>(event->x_root), static_cast<int>(event->y_root),
                       event->time};
@@ -194,6 +207,35 @@ WebKitUserContentManager* make_content_manager() {
   return manager;
 }
 
+// Keys a browser gives to reloading and to going back or forward; the page
+// keeps every other key, copying, pasting and editing included.
+bool is_browser_key(const GdkEventKey* event) {
+  const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+  switch (event->keyval) {
+    case GDK_KEY_F5:
+    case GDK_KEY_Refresh:
+    case GDK_KEY_Reload:
+    case GDK_KEY_Back:
+    case GDK_KEY_Forward:
+      return true;
+    case GDK_KEY_r:
+    case GDK_KEY_R:
+      return (modifiers & GDK_CONTROL_MASK) != 0;
+    case GDK_KEY_Left:
+    case GDK_KEY_Right:
+    case GDK_KEY_KP_Left:
+    case GDK_KEY_KP_Right:
+      return modifiers == GDK_MOD1_MASK;  // Alt alone
+    default:
+      return false;
+  }
+}
+
+// The window sees a key before the web view that has the focus.
+gboolean hold_browser_keys(GtkWidget*, GdkEventKey* event, gpointer) {
+  return is_browser_key(event) ? TRUE : FALSE;
+}
+
 GtkWidget* make_window() {
   const config::WindowDefinition& def = config::kMainWindow;
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -209,6 +251,7 @@ GtkWidget* make_window() {
     gtk_window_set_icon(GTK_WINDOW(window), icon);
     g_object_unref(icon);
   }
+  g_signal_connect(window, "key-press-event", G_CALLBACK(hold_browser_keys), nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   return window;
 }
@@ -254,6 +297,18 @@ gboolean keep_own_page(WebKitWebView*, WebKitPolicyDecision* decision,
   return TRUE;
 }
 
+// A new document is committed: answers to the calls of the one before go
+// nowhere.
+void count_document(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+  if (event == WEBKIT_LOAD_COMMITTED) ++g_shell->document;
+}
+
+// The browser's own menu (Back, Reload, Save, Inspect) is no part of the page.
+gboolean refuse_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                             gpointer) {
+  return TRUE;
+}
+
 WebKitWebView* make_web_view(WebKitWebContext* context, WebKitUserContentManager* manager) {
   auto* view = WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager,
@@ -266,6 +321,8 @@ WebKitWebView* make_web_view(WebKitWebContext* context, WebKitUserContentManager
   g_signal_connect(view, "button-press-event", G_CALLBACK(remember_press), nullptr);
   g_signal_connect(view, "button-release-event", G_CALLBACK(forget_press), nullptr);
   g_signal_connect(view, "decide-policy", G_CALLBACK(keep_own_page), nullptr);
+  g_signal_connect(view, "load-changed", G_CALLBACK(count_document), nullptr);
+  g_signal_connect(view, "context-menu", G_CALLBACK(refuse_context_menu), nullptr);
   // Nothing answers "create" or "close": no second view is ever made, and the
   // page may not close the window (only `quit` and the system's close end the
   // program).

@@ -157,6 +157,7 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_SIZE: {
+      web_view_->set_visible(wparam != SIZE_MINIMIZED);
       RECT client{};
       GetClientRect(window_, &client);
       web_view_->fit(client);
@@ -168,12 +169,21 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SETFOCUS:
       web_view_->take_focus();
       return 0;
+    // Coming back to an active window, the system gives the focus back to the
+    // child that had it, not to this window: the view is told itself. Before
+    // the view exists the system's handling gives the window the focus.
+    case WM_ACTIVATE:
+      if (LOWORD(wparam) != WA_INACTIVE && HIWORD(wparam) == 0 && web_view_->take_focus()) return 0;
+      break;
     case kCreateWebView:
       web_view_->start();
       return 0;
+    case kRestartWebView:
+      web_view_->restart();
+      return 0;
     case kDeliverAnswer: {
-      std::unique_ptr<std::string> text(reinterpret_cast<std::string*>(lparam));
-      web_view_->post_answer(*text);
+      std::unique_ptr<PageAnswer> answer(reinterpret_cast<PageAnswer*>(lparam));
+      web_view_->post_answer(*answer);
       return 0;
     }
     case kStartMove:

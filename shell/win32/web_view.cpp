@@ -9,6 +9,8 @@
 
 #include "common/config.h"
 #include "shell/bridge.h"
+#include "shell/profile_location.h"
+#include "shell/win32/desktop_account.h"
 #include "shell/win32/fail_fast.h"
 #include "shell/win32/webview_environment.h"
 #include "shell/win32/window_messages.h"
@@ -27,17 +29,29 @@ using ResourceRequested = Callback<ICoreWebView2WebResourceRequestedEventHandler
 using MessageReceived = Callback<ICoreWebView2WebMessageReceivedEventHandler>;
 using NavigationStarting = Callback<ICoreWebView2NavigationStartingEventHandler>;
 using NewWindowRequested = Callback<ICoreWebView2NewWindowRequestedEventHandler>;
+using ContentLoading = Callback<ICoreWebView2ContentLoadingEventHandler>;
+using ProcessFailed = Callback<ICoreWebView2ProcessFailedEventHandler>;
 using win32::utf8_from_wide_lossy;
 using win32::wide_from_utf8_lossy;
 
-// The web view's profile, named after the application in the user's local
-// application-data folder, created with its missing parents.
-std::wstring make_profile_folder() {
+// The local application-data folder that the browser's processes can use.
+// They run as the person signed in at the desktop, who may not be the account
+// the program was elevated to (shell/profile_location.h).
+std::wstring local_app_data_folder() {
+  if (std::optional<std::string> other =
+          other_local_app_data(process_account_sid(), desktop_account()))
+    return wide_from_utf8_lossy(*other);
   win32::UniqueCoTaskString local;
   check_setup(SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, local.put()),
               "cannot find the local application-data folder");
+  return local.get();
+}
+
+// The web view's profile, named after the application in the local
+// application-data folder, created with its missing parents.
+std::wstring make_profile_folder() {
   const NativePath folder =
-      NativePath(local.get()) / NativePath::from_utf8(config::kIdentifier);
+      NativePath(local_app_data_folder()) / NativePath::from_utf8(config::kIdentifier);
   if (DWORD error = win32::create_folder_with_parents(folder))
     fail_fast("Failed to setup app: cannot create the profile folder " +
               utf8_from_wide_lossy(folder.native()) + ": " +
@@ -51,16 +65,32 @@ std::string text_of(const win32::UniqueCoTaskString& text) {
   return text ? utf8_from_wide_lossy(text.get()) : std::string();
 }
 
-// Answers call `id` once, from any thread: the answer travels to the window
-// thread as a posted message and is handed to the page there.
-Responder answer_through(HWND window, std::int64_t id) {
+// Answers `call` of the view's document `document` once, from any thread: the
+// answer travels to the window thread as a posted message and is handed to
+// the page there.
+Responder answer_through(HWND window, const BridgeMessage& call, std::uint64_t document) {
   auto answered = std::make_shared<std::atomic<bool>>(false);
-  return [window, id, answered](CallAnswer answer) {
+  return [window, id = call.id, token = call.document, document, answered](CallAnswer answer) {
     if (answered->exchange(true)) return;
-    auto text = std::make_unique<std::string>(answer_text(id, answer));
+    auto text = std::make_unique<PageAnswer>(document, answer_text(id, token, answer));
     if (PostMessageW(window, kDeliverAnswer, 0, reinterpret_cast<LPARAM>(text.get())))
       text.release();  // the window thread owns it now, or drops it unread if it closes first
   };
+}
+
+// The runtime's answer when the state it is in rules the request out; the
+// reference asks hosts not to try again then.
+constexpr HRESULT kInvalidState = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+
+ProcessFailure failure_of(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+  switch (kind) {
+    case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
+      return ProcessFailure::page_process_ended;
+    case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
+      return ProcessFailure::browser_process_ended;
+    default:
+      return ProcessFailure::other;
+  }
 }
 
 ComPtr<IStream> stream_over(const std::string& bytes) {
@@ -78,24 +108,57 @@ WebView::WebView(HWND window, Application& app, std::string key)
       origin_("http://" + std::string(config::kOriginHost)) {}
 
 void WebView::start() {
-  std::wstring profile = make_profile_folder();
+  if (closed_) return;
+  if (profile_.empty()) profile_ = make_profile_folder();
+  create_environment();
+}
+
+void WebView::restart() {
+  if (closed_) return;
+  discard();
+  create_environment();
+}
+
+// Each try reads the runtime's registration afresh: the runtime may have
+// updated itself meanwhile, and the folder of the version before be gone.
+void WebView::create_environment() {
   auto created = EnvironmentCreated::make([this](HRESULT result, ICoreWebView2Environment* env) {
     return environment_created(result, env);
   });
-  HRESULT started = create_webview_environment(profile, created.Get());
+  HRESULT started = create_webview_environment(profile_, created.Get());
   if (started == kNoWebViewRuntime) fail_fast(kNoWebViewRuntimeMessage);
-  check_setup(started, "cannot create the WebView2 environment");
+  if (started == kNoX64WebViewRuntime) fail_fast(kNoX64WebViewRuntimeMessage);
+  if (FAILED(started)) creation_failed(started, "cannot create the WebView2 environment");
+}
+
+// The reference asks hosts to try a failed creation again from a new
+// environment; the second failure is fatal.
+void WebView::creation_failed(HRESULT result, std::string_view step) {
+  if (!recovery_.retry_creation(result == kInvalidState)) check_setup(result, step);
+  discard();
+  // Unchecked: the post fails only when the window is gone, and the program with it.
+  PostMessageW(window_, kCreateWebView, 0, 0);
+}
+
+void WebView::discard() {
+  if (controller_) controller_->Close();
+  view_.Reset();
+  controller_.Reset();
+  environment_.Reset();
 }
 
 HRESULT WebView::environment_created(HRESULT result, ICoreWebView2Environment* environment) {
   if (closed_) return S_OK;
-  check_setup(result, "cannot create the WebView2 environment");
+  if (FAILED(result) || environment == nullptr) {
+    creation_failed(FAILED(result) ? result : E_POINTER, "cannot create the WebView2 environment");
+    return S_OK;
+  }
   environment_ = environment;
   auto created = ControllerCreated::make([this](HRESULT result, ICoreWebView2Controller* made) {
     return controller_created(result, made);
   });
-  check_setup(environment_->CreateCoreWebView2Controller(window_, created.Get()),
-              "cannot create the web view");
+  HRESULT started = environment_->CreateCoreWebView2Controller(window_, created.Get());
+  if (FAILED(started)) creation_failed(started, "cannot create the web view");
   return S_OK;
 }
 
@@ -104,11 +167,16 @@ HRESULT WebView::controller_created(HRESULT result, ICoreWebView2Controller* con
     if (controller != nullptr) controller->Close();
     return S_OK;
   }
-  check_setup(result, "cannot create the web view");
+  if (FAILED(result) || controller == nullptr) {
+    creation_failed(FAILED(result) ? result : E_POINTER, "cannot create the web view");
+    return S_OK;
+  }
+  recovery_.created();
   controller_ = controller;
   check_setup(controller_->get_CoreWebView2(&view_), "cannot reach the web view");
   configure_view();
   keep_own_page();
+  watch_processes();
 
   // The page is opened once the bridge script is in place, so that the script
   // runs before the page's own.
@@ -125,6 +193,9 @@ void WebView::configure_view() {
   RECT client{};
   GetClientRect(window_, &client);
   fit(client);
+  // Unchecked: a view left visible under a minimised window only keeps
+  // drawing.
+  if (!visible_) controller_->put_IsVisible(FALSE);
   ComPtr<ICoreWebView2Controller2> controller2;
   if (SUCCEEDED(controller_.As(&controller2))) {
     const config::Rgba& colour = definition.background;
@@ -139,6 +210,7 @@ void WebView::configure_view() {
   check_setup(settings->put_IsZoomControlEnabled(definition.zoom_hotkeys ? TRUE : FALSE),
               "cannot switch the zoom keys off");
   check_setup(settings->put_AreDevToolsEnabled(FALSE), "cannot switch the developer tools off");
+  switch_off_browser_features(settings.Get());
 
   std::wstring own_files = wide_from_utf8_lossy(origin_) + L"/*";
   check_setup(view_->AddWebResourceRequestedFilter(own_files.c_str(),
@@ -155,6 +227,71 @@ void WebView::configure_view() {
           MessageReceived::make([this](ICoreWebView2*, auto* args) { return receive(args); }).Get(),
           &token),
       "cannot receive the page's calls");
+}
+
+// The browser's own features would act behind the page's back: its keys
+// reload (during an install, showing the ready stage again), print, find and
+// go back; its context menu offers Back, Reload, Save as and Print; pinching
+// zooms and swiping navigates; a status bar shows link targets. Newer
+// settings are skipped on runtimes that lack them. The browser keys do not
+// include copying, pasting and editing, which stay with the page.
+void WebView::switch_off_browser_features(ICoreWebView2Settings* settings) {
+  check_setup(settings->put_AreDefaultContextMenusEnabled(FALSE),
+              "cannot switch the browser's context menu off");
+  check_setup(settings->put_IsStatusBarEnabled(FALSE), "cannot switch the status bar off");
+  ComPtr<ICoreWebView2Settings> base(settings);
+  ComPtr<ICoreWebView2Settings3> settings3;
+  if (SUCCEEDED(base.As(&settings3)))
+    check_setup(settings3->put_AreBrowserAcceleratorKeysEnabled(FALSE),
+                "cannot switch the browser's keys off");
+  ComPtr<ICoreWebView2Settings5> settings5;
+  if (SUCCEEDED(base.As(&settings5)))
+    check_setup(settings5->put_IsPinchZoomEnabled(FALSE), "cannot switch pinch zoom off");
+  ComPtr<ICoreWebView2Settings6> settings6;
+  if (SUCCEEDED(base.As(&settings6)))
+    check_setup(settings6->put_IsSwipeNavigationEnabled(FALSE),
+                "cannot switch swipe navigation off");
+}
+
+// A new document (the page, a reload, the runtime's error page) begins: the
+// calls of the one before are no longer answered. When the page's process
+// ends, the page is loaded again; when the browser's ends, the view is made
+// anew; when either keeps ending, the program cannot go on.
+void WebView::watch_processes() {
+  EventRegistrationToken token{};
+  check_setup(view_->add_ContentLoading(ContentLoading::make([this](ICoreWebView2*, auto*) {
+                                          ++document_;
+                                          return S_OK;
+                                        }).Get(),
+                                        &token),
+              "cannot follow the page's documents");
+  check_setup(view_->add_ProcessFailed(ProcessFailed::make([this](ICoreWebView2*, auto* args) {
+                                         return process_failed(args);
+                                       }).Get(),
+                                       &token),
+              "cannot watch the web view's processes");
+}
+
+HRESULT WebView::process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
+  COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+  if (FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
+  switch (recovery_.after_process_failure(failure_of(kind), RecoveryRules::Clock::now())) {
+    case Recovery::reload_page:
+      check_setup(view_->Reload(), "cannot reload the page after its process ended");
+      break;
+    case Recovery::new_environment:
+      // Not from inside the view's own event: the run loop closes and remakes it.
+      // Unchecked: as in creation_failed.
+      PostMessageW(window_, kRestartWebView, 0, 0);
+      break;
+    case Recovery::fatal:
+      fail_fast(failure_of(kind) == ProcessFailure::page_process_ended
+                    ? "Failed to setup app: the web view's page process ended again"
+                    : "Failed to setup app: the web view's browser process ended again");
+    case Recovery::none:
+      break;
+  }
+  return S_OK;
 }
 
 // The view shows only the page's own origin: every navigation elsewhere, the
@@ -226,7 +363,7 @@ HRESULT WebView::receive(ICoreWebView2WebMessageReceivedEventArgs* args) {
     return S_OK;
   }
 
-  Responder respond = answer_through(window_, message->id);
+  Responder respond = answer_through(window_, *message, document_);
   win32::UniqueCoTaskString source_text;
   std::string source = SUCCEEDED(args->get_Source(source_text.put())) ? text_of(source_text) : "";
   if (!is_own_origin(source, origin_)) {
@@ -237,16 +374,29 @@ HRESULT WebView::receive(ICoreWebView2WebMessageReceivedEventArgs* args) {
   return S_OK;
 }
 
-void WebView::post_answer(const std::string& json_text) {
-  if (view_) view_->PostWebMessageAsString(wide_from_utf8_lossy(json_text).c_str());
+void WebView::post_answer(const PageAnswer& answer) {
+  if (!view_ || answer.document != document_) return;  // the document that asked is gone
+  // Unchecked: a view whose browser has just ended takes no message, and its
+  // page is made anew.
+  view_->PostWebMessageAsString(wide_from_utf8_lossy(answer.json_text).c_str());
 }
 
 void WebView::fit(const RECT& client_area) {
   if (controller_) controller_->put_Bounds(client_area);
 }
 
-void WebView::take_focus() {
-  if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+bool WebView::take_focus() {
+  return controller_ &&
+         SUCCEEDED(controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC));
+}
+
+// The reference asks hosts to hide the view while the window is minimised, so
+// that the page's animations and timers rest.
+void WebView::set_visible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  // Unchecked: as in configure_view.
+  if (controller_) controller_->put_IsVisible(visible ? TRUE : FALSE);
 }
 
 void WebView::window_moved() {
@@ -255,10 +405,7 @@ void WebView::window_moved() {
 
 void WebView::close() {
   closed_ = true;
-  if (controller_) controller_->Close();
-  view_.Reset();
-  controller_.Reset();
-  environment_.Reset();
+  discard();
 }
 
 }  // namespace slm::shell

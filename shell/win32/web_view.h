@@ -1,14 +1,23 @@
 #pragma once
 // The window's web view: the page of the application's own origin, served from
 // the application's files, and the command bridge between that page and the
-// application's call handler.
+// application's call handler. It reloads the page when the page's process
+// ends and starts afresh once when the browser's does.
 
+#include <cstdint>
 #include <string>
 
 #include "shell/shell.h"
+#include "shell/webview_recovery.h"
 #include "shell/win32/webview2.h"
 
 namespace slm::shell {
+
+// An answer on its way to the page, for the document that made the call.
+struct PageAnswer {
+  std::uint64_t document;
+  std::string json_text;
+};
 
 class WebView {
  public:
@@ -17,23 +26,35 @@ class WebView {
   WebView(const WebView&) = delete;
   WebView& operator=(const WebView&) = delete;
 
-  // Creates the profile folder and starts the environment; the view follows
-  // asynchronously. Every failure on the way is fatal.
+  // Creates the profile folder (the first time) and starts the environment;
+  // the view follows asynchronously. A failed creation is tried once more
+  // from a new environment; every other failure on the way is fatal.
   void start();
+  // The browser's process ended: the view is closed and made anew.
+  void restart();
 
-  // The window thread hands the view an answer for the page.
-  void post_answer(const std::string& json_text);
+  // The window thread hands the view an answer; only the document that asked
+  // gets it.
+  void post_answer(const PageAnswer& answer);
 
   void fit(const RECT& client_area);
-  void take_focus();
+  // Whether the view took the focus (it has none before it exists).
+  bool take_focus();
+  void set_visible(bool visible);
   void window_moved();
   void close();
 
  private:
+  void create_environment();
+  void creation_failed(HRESULT result, std::string_view step);
+  void discard();
   HRESULT environment_created(HRESULT result, ICoreWebView2Environment* environment);
   HRESULT controller_created(HRESULT result, ICoreWebView2Controller* controller);
   void configure_view();
+  void switch_off_browser_features(ICoreWebView2Settings* settings);
   void keep_own_page();
+  void watch_processes();
+  HRESULT process_failed(ICoreWebView2ProcessFailedEventArgs* args);
   HRESULT script_added(HRESULT result, LPCWSTR id);
   HRESULT serve(ICoreWebView2WebResourceRequestedEventArgs* args);
   HRESULT receive(ICoreWebView2WebMessageReceivedEventArgs* args);
@@ -43,7 +64,13 @@ class WebView {
   std::string key_;
   std::string script_;
   std::string origin_;
+  std::wstring profile_;
   bool closed_ = false;
+  bool visible_ = true;
+  // Documents the view has begun to show, error pages included; the current
+  // one is the last.
+  std::uint64_t document_ = 0;
+  RecoveryRules recovery_;
   ComPtr<ICoreWebView2Environment> environment_;
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> view_;

@@ -9,7 +9,6 @@
 // the user's own folders), and the runtime's WEBVIEW2_* variables are removed
 // before it starts.
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +16,8 @@
 #include "shell/webview_runtime.h"
 #include "shell/win32/fail_fast.h"
 #include "shell/win32/webview_environment.h"
-#include "win32/grow_buffer.h"
 #include "win32/handles.h"
+#include "win32/registry_string.h"
 #include "win32/wide_text.h"
 
 #if !defined(__x86_64__)
@@ -45,37 +44,26 @@ using CreateEnvironment =
     HRESULT(STDMETHODCALLTYPE*)(bool, int, PCWSTR, ICoreWebView2EnvironmentOptions*,
                                 ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
 
+// The runtime's registration lives in the 32-bit view.
 std::optional<std::wstring> read_machine_string(const wchar_t* key_path, const wchar_t* name) {
-  win32::UniqueKey key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key_path, 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY,
-                    key.put()) != ERROR_SUCCESS)
-    return std::nullopt;
-  std::wstring value(MAX_PATH, L'\0');
-  const bool read = win32::grow_until_fits(value, [&](std::wstring& buffer) {
-    DWORD size = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
-    const LSTATUS status =
-        RegGetValueW(key.get(), nullptr, name, RRF_RT_REG_SZ, nullptr, buffer.data(), &size);
-    const std::size_t units = (size + sizeof(wchar_t) - 1) / sizeof(wchar_t);
-    if (status == ERROR_MORE_DATA) return std::optional(std::max(units, buffer.size() + 1));
-    if (status != ERROR_SUCCESS) return std::optional<std::size_t>();
-    return std::optional(units);
-  });
-  if (!read) return std::nullopt;
-  // RRF_RT_REG_SZ ends the text with a NUL, so find() cannot miss.
-  return value.substr(0, value.find(L'\0'));
+  return win32::read_registry_string(HKEY_LOCAL_MACHINE, key_path, name, KEY_WOW64_32KEY);
 }
 
-// The client library in a version's folder, if that version may be used and
-// the library is there.
-std::optional<std::wstring> client_library(const std::wstring& version_folder,
-                                           std::wstring_view version) {
+// The client library that a registration names: nothing when its version may
+// not be used, else the library's path and whether the library is there.
+struct Registered {
+  std::wstring library;
+  bool present = false;
+};
+
+std::optional<Registered> client_library(const std::wstring& version_folder,
+                                         std::wstring_view version) {
   if (!is_usable_runtime_version(win32::utf8_from_wide_lossy(version))) return std::nullopt;
   std::wstring library = version_folder + kClientLibrary;
-  if (GetFileAttributesW(library.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
-  return library;
+  return Registered{library, GetFileAttributesW(library.c_str()) != INVALID_FILE_ATTRIBUTES};
 }
 
-std::optional<std::wstring> library_from_client_state() {
+std::optional<Registered> library_from_client_state() {
   std::optional<std::wstring> folder = read_machine_string(kClientStateKey, L"EBWebView");
   if (!folder) return std::nullopt;
   while (!folder->empty() && folder->back() == L'\\') folder->pop_back();
@@ -84,7 +72,7 @@ std::optional<std::wstring> library_from_client_state() {
   return client_library(*folder, version);
 }
 
-std::optional<std::wstring> library_from_clients() {
+std::optional<Registered> library_from_clients() {
   std::optional<std::wstring> version = read_machine_string(kClientsKey, L"pv");
   std::optional<std::wstring> location = read_machine_string(kClientsKey, L"location");
   if (!version || !location || location->empty()) return std::nullopt;
@@ -115,14 +103,19 @@ HRESULT create_webview_environment(
     const std::wstring& user_data_folder,
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) {
   remove_runtime_variables();  // before the runtime's code is loaded at all
-  std::optional<std::wstring> library = library_from_client_state();
-  if (!library) library = library_from_clients();
-  if (!library) return kNoWebViewRuntime;
+  std::optional<Registered> found = library_from_client_state();
+  if (!found || !found->present) {
+    std::optional<Registered> other = library_from_clients();
+    if (other && (other->present || !found)) found = other;
+  }
+  if (!found) return kNoWebViewRuntime;
+  if (!found->present) return kNoX64WebViewRuntime;
+  const std::wstring& library = found->library;
 
   // Its own dependencies lie beside it or in the system folder, never beside
   // us.
   win32::UniqueModule module(LoadLibraryExW(
-      library->c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32));
+      library.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32));
   if (!module) return last_error_result();
   auto create = reinterpret_cast<CreateEnvironment>(
       reinterpret_cast<void*>(GetProcAddress(module.get(), kCreateEnvironment)));

@@ -6,11 +6,14 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "common/config.h"
 #include "shell/bridge.h"
 #include "shell/shell.h"
 #include "shell/win32/fail_fast.h"
 #include "shell/win32/main_window.h"
+#include "shell/win32/system_library.h"
 #include "shell/win32/window_messages.h"
+#include "win32/wide_text.h"
 
 namespace slm::shell {
 
@@ -24,6 +27,18 @@ std::string make_bridge_key() {
   if (!RtlGenRandom(bytes.data(), static_cast<ULONG>(bytes.size())))
     fail_fast("cannot make the bridge key: the system's random source failed");
   return bridge_key_from(bytes);
+}
+
+// The taskbar groups the window under the program's own identity from the
+// start. Without one, the runtime gives the window a generated identity once
+// the view exists, after the window is shown, and its taskbar button regroups.
+void set_taskbar_identity() {
+  using SetIdentity = HRESULT(WINAPI*)(PCWSTR);
+  auto set =
+      system_function<SetIdentity>(L"shell32.dll", "SetCurrentProcessExplicitAppUserModelID");
+  const std::wstring identity = win32::wide_from_utf8_lossy(config::kIdentifier);
+  // Unchecked: only the taskbar's grouping depends on it.
+  if (set != nullptr) set(identity.c_str());
 }
 
 int run_message_loop() {
@@ -44,6 +59,7 @@ int run(Application app) {
   if (FAILED(com))
     fail_fast("error while running installer: cannot initialise COM: " + describe_hresult(com));
   int status = 0;
+  set_taskbar_identity();  // before the window exists
   {
     MainWindow window(app, std::move(key));
     window.open();

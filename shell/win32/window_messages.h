@@ -7,8 +7,9 @@
 namespace slm::shell {
 
 enum WindowMessage : UINT {
-  kCreateWebView = WM_APP,  // the run loop is ready: create the web view
-  kDeliverAnswer,           // lParam: std::string*, an answer's JSON text, owned by the message
+  kCreateWebView = WM_APP,  // the run loop is ready, or a failed creation is tried again
+  kDeliverAnswer,           // lParam: PageAnswer*, owned by the message
+  kRestartWebView,          // the browser's process ended: make the web view anew
   kExitRequest,             // end the run loop with status 0
   kStartMove,               // a press on the page's drag region
 };

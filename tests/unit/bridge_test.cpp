@@ -30,6 +30,7 @@ struct MessageCase {
   const char* command;
   nlohmann::json args;
   std::int64_t id;
+  std::string document = "";
 };
 
 void PrintTo(const MessageCase& c, std::ostream* out) {
@@ -47,6 +48,7 @@ TEST_P(ReadBridgeMessage, TakesOnlyMessagesOfTheProtocolWithThisRunsKey) {
   EXPECT_EQ(message->command, c.command);
   EXPECT_EQ(message->args, c.args);
   EXPECT_EQ(message->id, c.id);
+  EXPECT_EQ(message->document, c.document);
 }
 
 const std::string key_field = std::string("\"key\":\"") + kKey + "\"";
@@ -85,6 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "install",
                     {{"dir", "C:\\x"}},
                     7},
+        MessageCase{
+            "call_of_a_document",
+            "{" + key_field + R"(,"doc":"9f86d081884c7d659a2feaa0c55ad015","cmd":"quit","id":1})",
+            true, Kind::call, "quit", nullptr, 1, "9f86d081884c7d659a2feaa0c55ad015"},
+        dropped("document_not_string", "{" + key_field + R"(,"doc":5,"cmd":"quit"})"),
+        dropped("document_too_long",
+                "{" + key_field + R"(,"doc":")" + std::string(65, 'a') + R"(","cmd":"quit"})"),
         MessageCase{"no_args", "{" + key_field + R"(,"cmd":"quit"})", true, Kind::call, "quit",
                     nullptr, 0},
         accepted_args("args_not_object", call_with_args("5"), 5),
@@ -131,11 +140,13 @@ TEST(Origin, MatchesOnlyTheShellsOwnOrigin) {
   EXPECT_FALSE(is_own_origin("", origin));
 }
 
-TEST(Answers, CarryTheIdAndEitherTheValueOrTheRejection) {
-  EXPECT_EQ(answer_text(3, CallAnswer::resolve("0.18.0")), R"({"id":3,"ok":"0.18.0"})");
-  EXPECT_EQ(answer_text(4, CallAnswer::resolve(nullptr)), R"({"id":4,"ok":null})");
-  EXPECT_EQ(answer_text(5, CallAnswer::reject("installer exit code 2")),
+TEST(Answers, CarryTheIdTheDocumentAndEitherTheValueOrTheRejection) {
+  EXPECT_EQ(answer_text(3, "", CallAnswer::resolve("0.18.0")), R"({"id":3,"ok":"0.18.0"})");
+  EXPECT_EQ(answer_text(4, "", CallAnswer::resolve(nullptr)), R"({"id":4,"ok":null})");
+  EXPECT_EQ(answer_text(5, "", CallAnswer::reject("installer exit code 2")),
             R"({"err":"installer exit code 2","id":5})");
+  EXPECT_EQ(answer_text(6, "9f86d081", CallAnswer::resolve(nullptr)),
+            R"({"doc":"9f86d081","id":6,"ok":null})");
   EXPECT_EQ(not_allowed_text("install"), "Command install not allowed by ACL");
 }
 

@@ -123,8 +123,8 @@ window_cases() {
   check "the box is owned by the window" grep -q '^message-box owned ' "$work/report"
   check "standard error begins with the missing runtime's message" \
     starts_with "$(error_text)" "$missing_runtime"
-  check "the message names where to get the runtime and to start again" \
-    grep -qF "Get it from $runtime_link, install it, then start this setup again." "$work/stderr"
+  check "the message names where to get the runtime, to install it for all users and to start again" \
+    grep -qF "Get it from $runtime_link, run its installer as an administrator so that it installs for all users, then start this setup again." "$work/stderr"
 
   echo "# the profile folder cannot be created"
   local profile="$prefix/drive_c/users/$(id -un)/AppData/Local/app.saltmarsh.setup"
@@ -179,14 +179,16 @@ forget_runtimes() {
 }
 
 profile_folder="C:\\users\\$(id -un)\\AppData\\Local\\app.saltmarsh.setup"
-expected_calls=$(printf 'loaded\ncall 1 0 no-options handler\nfolder %s' "$profile_folder")
+# A refused environment is asked for once more, then the refusal is fatal.
+expected_calls=$(printf 'loaded\ncall 1 0 no-options handler\nfolder %s\ncall 1 0 no-options handler\nfolder %s' \
+  "$profile_folder" "$profile_folder")
 
 loaded_case() {  # loaded_case WHAT FOLDER VERSION [NAME=VALUE...]
   run_probed "${@:4}"
   finish_probed
   echo "# $1: $(head -c 300 "$work/stderr")"
   echo "# $1: $(all_calls | tr '\n' '|')"
-  check "$1: the library is loaded and called with true, the installed runtime, the profile and a handler" \
+  check "$1: the library is loaded and called twice with true, the installed runtime, the profile and a handler" \
     [ "$(calls "$2" "$3")" = "$expected_calls" ]
   check "$1: the runtime's refusal is fatal" \
     starts_with "$(error_text)" "Failed to setup app: cannot create the WebView2 environment: "
@@ -230,10 +232,68 @@ start_up_case() {
   forget_runtimes
 }
 
+# scenario_run SCENARIO: the stand-in web view with SCENARIO (lines of
+# stand_in_runtime_web_view.cpp's scenario.txt); its record lands in $record.
+scenario_run() {
+  local current=120.0.2210.91
+  lay_out "$machine_folder" $current "$web_view"
+  printf '%b\n' "$1" >"$(x64_folder "$machine_folder" $current)/scenario.txt"
+  register $machine_keys ClientState EBWebView "C:\\$machine_folder\\$current" /reg:32
+  run_probed
+  finish_probed
+  record=$(calls "$machine_folder" $current)
+  echo "# $(tr '\n' '|' <<<"$record")"
+  echo "# report: $(tr '\n' '|' <"$work/report") stderr: $(error_text)"
+  forget_runtimes
+}
+
+count_lines() { grep -cxE "$1" <<<"$record"; }
+environments() { grep -m1 '^steps ' <<<"$record" | grep -o ' environment' | wc -l; }
+ended_well() { [ "$(cat "$work/report")" = "exit 0x00000000" ] && grep -qE '^answer \{"id":1,' <<<"$record"; }
+
+recovery_cases() {
+  echo "# the environment fails once through its handler"
+  scenario_run 'fail-environments 1'
+  check "one failed creation: a second environment, then the page, answered, and quit" ended_well
+  check "one failed creation: two environments before the page" [ "$(environments)" = 2 ]
+  check "one failed creation: the registration is read again for the second" [ "$(count_lines 'call .*')" = 2 ]
+
+  echo "# the environment fails twice"
+  scenario_run 'fail-environments 2'
+  check "repeated failures: the creation's failure is told" \
+    starts_with "$(error_text)" "Failed to setup app: cannot create the WebView2 environment: "
+  check_fatal_end "repeated failures"
+  check "repeated failures: tried twice" [ "$(count_lines 'call .*')" = 2 ]
+
+  echo "# the environment fails in a state that rules out trying again"
+  scenario_run 'fail-environments 1\ninvalid-state'
+  check "invalid state: fatal at once" [ "$(count_lines 'call .*')" = 1 ]
+  check_fatal_end "invalid state"
+
+  echo "# the browser's process ends after the page has loaded"
+  scenario_run 'end-browser-process 1'
+  check "browser process ends: a new environment, the page, answered, and quit" ended_well
+  check "browser process ends: two environments" [ "$(environments)" = 2 ]
+
+  echo "# the browser's process ends again"
+  scenario_run 'end-browser-process 2'
+  check "browser process ends twice: fatal" \
+    starts_with "$(error_text)" "Failed to setup app: the web view's browser process ended again"
+  check_fatal_end "browser process ends twice"
+
+  echo "# the page's process ends at every load"
+  scenario_run 'end-page-process'
+  check "page process ends twice: reloaded once" [ "$(count_lines "ending the page's process")" = 2 ]
+  check "page process ends twice soon: fatal" \
+    starts_with "$(error_text)" "Failed to setup app: the web view's page process ended again"
+  check_fatal_end "page process ends twice"
+}
+
 runtime_cases() {
   local current=120.0.2210.91 older=119.0.2151.58
   forget_runtimes
   start_up_case
+  recovery_cases
 
   echo "# registered per machine under ClientState only"
   lay_out "$machine_folder" $current
@@ -261,6 +321,18 @@ runtime_cases() {
     WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS=--remote-debugging-port=9222 \
     'WEBVIEW2_BROWSER_EXECUTABLE_FOLDER=C:\planted' 'WEBVIEW2_USER_DATA_FOLDER=C:\planted' \
     WEBVIEW2_RELEASE_CHANNEL_PREFERENCE=1 webview2_additional_browser_arguments=--lower-case
+
+  echo "# registered per machine, but without the x64 library (an x86 runtime)"
+  mkdir -p "$(unix_path "$machine_folder")/$current/EBWebView/x86"
+  cp "$refusing" "$(unix_path "$machine_folder")/$current/EBWebView/x86/EmbeddedBrowserWebView.dll"
+  register $machine_keys ClientState EBWebView "C:\\$machine_folder\\$current" /reg:32
+  run_probed
+  finish_probed
+  check "without x64: nothing is loaded" [ -z "$(all_calls)" ]
+  check "without x64: the person is told of the missing x64 part" \
+    starts_with "$(box_text)" "Failed to setup app: the Microsoft Edge WebView2 Runtime installed on this computer lacks the 64-bit (x64) part"
+  check_fatal_end "without x64"
+  forget_runtimes
 
   echo "# registered per user under Clients only"
   lay_out "$user_folder" $current

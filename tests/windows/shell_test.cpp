@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -58,9 +59,22 @@ std::string key_in(const std::wstring& script) {
              : "";
 }
 
-std::wstring call_text(const std::string& key, const std::string& command, int id) {
+std::wstring call_text(const std::string& key, const std::string& command, int id,
+                       const std::string& document = "") {
   nlohmann::json call = {{"key", key}, {"cmd", command}, {"id", id}};
+  if (!document.empty()) call["doc"] = document;
   return win32::wide_from_utf8_lossy(call.dump());
+}
+
+std::vector<nlohmann::json> answers_posted() {
+  std::vector<nlohmann::json> answers;
+  for (const stand_in::PostedAnswer& answer : stand_in::record().answers)
+    answers.push_back(nlohmann::json::parse(win32::utf8_from_wide_lossy(answer.text)));
+  return answers;
+}
+
+long count_of(const std::vector<std::string>& steps, const std::string& step) {
+  return std::count(steps.begin(), steps.end(), step);
 }
 
 // Ends a run that went astray instead of letting it hang.
@@ -146,10 +160,19 @@ TEST_F(ShellTest, OpensThePageOfItsOwnOriginAfterInjectingTheBridge) {
   EXPECT_NE(key_in(record.script), "") << "no key in the bridge script";
   EXPECT_NE(record.script.find(L"chrome.webview"), std::wstring::npos);
 
-  EXPECT_EQ(record.scripts_enabled, TRUE);
-  EXPECT_EQ(record.web_messages_enabled, TRUE);
-  EXPECT_EQ(record.zoom_control_enabled, FALSE);
-  EXPECT_EQ(record.dev_tools_enabled, FALSE);
+  // The browser's keys, context menu, status bar, pinch zoom and swipe
+  // navigation are off before the page opens.
+  EXPECT_EQ(record.settings_at_first_navigation,
+            (std::map<std::string, BOOL>{{"AreBrowserAcceleratorKeysEnabled", FALSE},
+                                         {"AreDefaultContextMenusEnabled", FALSE},
+                                         {"AreDevToolsEnabled", FALSE},
+                                         {"IsPinchZoomEnabled", FALSE},
+                                         {"IsScriptEnabled", TRUE},
+                                         {"IsStatusBarEnabled", FALSE},
+                                         {"IsSwipeNavigationEnabled", FALSE},
+                                         {"IsWebMessageEnabled", TRUE},
+                                         {"IsZoomControlEnabled", FALSE}}));
+  EXPECT_EQ(record.settings, record.settings_at_first_navigation);
   EXPECT_EQ(record.external_drop_allowed, FALSE);
   ASSERT_TRUE(record.background.has_value());
   EXPECT_EQ((std::array{record.background->A, record.background->R, record.background->G,
@@ -339,17 +362,23 @@ TEST_F(ShellTest, ShowsOnlyItsOwnOriginAndOpensNoWindow) {
   }
 }
 
-TEST_F(ShellTest, OpensThePageOnARuntimeWithoutTheExternalDropSetting) {
+TEST_F(ShellTest, OpensThePageOnARuntimeWithoutTheNewerSettings) {
   bool loaded = false;
   ASSERT_EQ(run_shell({.on_load =
                            [&](PageSide&) {
                              loaded = true;
                              shell::request_exit();
                            }},
-                      {.external_drop_setting = false}),
+                      {.external_drop_setting = false, .newer_settings = false}),
             0);
   EXPECT_TRUE(loaded);
-  EXPECT_FALSE(stand_in::record().external_drop_allowed.has_value());
+  const stand_in::Record& record = stand_in::record();
+  EXPECT_FALSE(record.external_drop_allowed.has_value());
+  EXPECT_EQ(record.settings_at_first_navigation.count("AreBrowserAcceleratorKeysEnabled"), 0u);
+  EXPECT_EQ(record.settings_at_first_navigation.count("IsPinchZoomEnabled"), 0u);
+  EXPECT_EQ(record.settings_at_first_navigation.count("IsSwipeNavigationEnabled"), 0u);
+  EXPECT_EQ(record.settings_at_first_navigation.at("AreDefaultContextMenusEnabled"), FALSE);
+  EXPECT_EQ(record.settings_at_first_navigation.at("IsStatusBarEnabled"), FALSE);
 }
 
 struct MessageCase {
@@ -398,11 +427,9 @@ TEST_F(ShellTest, DispatchesOnlyMessagesWithThisRunsKeyFromItsOwnOrigin) {
             0);
 
   EXPECT_EQ(calls, (std::vector<std::string>{"app_version", "quit"}));
-  std::vector<nlohmann::json> answers;
-  for (const stand_in::PostedAnswer& answer : stand_in::record().answers) {
-    answers.push_back(nlohmann::json::parse(win32::utf8_from_wide_lossy(answer.text)));
+  std::vector<nlohmann::json> answers = answers_posted();
+  for (const stand_in::PostedAnswer& answer : stand_in::record().answers)
     EXPECT_EQ(answer.thread, window_thread);
-  }
   std::vector<nlohmann::json> expected;
   for (const MessageCase& c : cases)
     if (!c.answer.empty()) expected.push_back(nlohmann::json::parse(c.answer));
@@ -450,6 +477,145 @@ TEST_F(ShellTest, DropsAnAnswerThatComesAfterTheWindowHasGone) {
   ASSERT_TRUE(late);
   std::thread([&] { late(CallAnswer::reject("too late")); }).join();
   EXPECT_TRUE(stand_in::record().answers.empty());
+}
+
+TEST_F(ShellTest, AnswersOnlyTheDocumentThatAsked) {
+  Responder earlier;
+  handle = [&](const std::string& command, Responder respond) {
+    if (command == "install")
+      earlier = std::move(respond);
+    else
+      respond(CallAnswer::resolve("9.9.9"));
+  };
+  int loads = 0;
+  ASSERT_EQ(run_shell({.on_load =
+                           [&](PageSide& page) {
+                             std::string key = key_in(stand_in::record().script);
+                             if (++loads == 1) {
+                               page.post(kPage, call_text(key, "install", 1, "first"));
+                               page.reload();
+                               return;
+                             }
+                             // The install of the document before ends only now.
+                             std::thread([&] { earlier(CallAnswer::resolve(nullptr)); }).join();
+                             page.post(kPage, call_text(key, "app_version", 1, "second"));
+                           },
+                       .on_answer = [](const std::wstring&) { shell::request_exit(); }}),
+            0);
+  EXPECT_EQ(loads, 2);
+  EXPECT_EQ(answers_posted(),
+            std::vector<nlohmann::json>{nlohmann::json::parse(R"({"id":1,"doc":"second","ok":"9.9.9"})")});
+}
+
+struct ProcessEndCase {
+  const char* name;
+  COREWEBVIEW2_PROCESS_FAILED_KIND kind;
+  int reloads;
+  long environments;
+};
+
+TEST_F(ShellTest, BringsThePageBackWhenAProcessOfTheWebViewEnds) {
+  const ProcessEndCase cases[] = {
+      {"the page's process: reloaded", COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED, 1,
+       1},
+      {"the browser's process: a new environment",
+       COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED, 0, 2},
+  };
+  for (const ProcessEndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    int loads = 0;
+    ASSERT_EQ(run_shell({.on_load =
+                             [&](PageSide& page) {
+                               if (++loads == 1) return page.fail_process(c.kind);
+                               page.post(kPage, call_text(key_in(stand_in::record().script),
+                                                          "app_version", 1));
+                             },
+                         .on_answer = [](const std::wstring&) { shell::request_exit(); }}),
+              0);
+    const stand_in::Record& record = stand_in::record();
+    EXPECT_EQ(loads, 2);
+    EXPECT_EQ(record.reloads, c.reloads);
+    EXPECT_EQ(count_of(record.steps, "environment"), c.environments);
+    EXPECT_EQ(answers_posted().size(), 1u) << "the page, back, is answered";
+    EXPECT_EQ(stand_in::live_objects(), 0) << "stand-in objects the shell did not release";
+    EXPECT_EQ(record.handler_references_left, 0u);
+  }
+}
+
+struct CreationCase {
+  const char* name;
+  stand_in::Runtime runtime;
+  std::vector<std::string> creations;  // the steps "environment" and "controller", in order
+};
+
+TEST_F(ShellTest, TriesAFailedCreationOnceMoreFromANewEnvironment) {
+  const CreationCase cases[] = {
+      {"the environment fails once", {.failed_environments = 1},
+       {"environment", "environment", "controller"}},
+      {"the view fails once", {.failed_controllers = 1},
+       {"environment", "controller", "environment", "controller"}},
+  };
+  for (const CreationCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool loaded = false;
+    ASSERT_EQ(run_shell({.on_load =
+                             [&](PageSide&) {
+                               loaded = true;
+                               shell::request_exit();
+                             }},
+                        c.runtime),
+              0);
+    EXPECT_TRUE(loaded);
+    std::vector<std::string> creations;
+    for (const std::string& step : stand_in::record().steps)
+      if (step == "environment" || step == "controller") creations.push_back(step);
+    EXPECT_EQ(creations, c.creations);
+  }
+}
+
+TEST_F(ShellTest, HidesTheViewWhileTheWindowIsMinimised) {
+  bool minimised = false;
+  ASSERT_EQ(run_shell({.on_load =
+                           [&](PageSide&) {
+                             HWND window = stand_in::record().parent;
+                             ShowWindow(window, SW_MINIMIZE);
+                             minimised = IsIconic(window);
+                             ShowWindow(window, SW_RESTORE);
+                             shell::request_exit();
+                           }}),
+            0);
+  ASSERT_TRUE(minimised);
+  EXPECT_EQ(stand_in::record().visibility, (std::vector<BOOL>{FALSE, TRUE}));
+}
+
+TEST_F(ShellTest, GivesTheViewTheFocusWhenTheWindowIsActivatedAgain) {
+  int before = 0;
+  int after = 0;
+  ASSERT_EQ(run_shell({.on_load =
+                           [&](PageSide&) {
+                             HWND window = stand_in::record().parent;
+                             before = stand_in::record().focus_moves;
+                             SendMessageW(window, WM_ACTIVATE, WA_INACTIVE, 0);
+                             SendMessageW(window, WM_ACTIVATE, WA_ACTIVE, 0);
+                             after = stand_in::record().focus_moves;
+                             shell::request_exit();
+                           }}),
+            0);
+  EXPECT_EQ(after, before + 1);
+}
+
+TEST_F(ShellTest, GivesTheProcessItsTaskbarIdentityBeforeTheWindowExists) {
+  using GetIdentity = HRESULT(WINAPI*)(PWSTR*);
+  auto get = reinterpret_cast<GetIdentity>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"shell32.dll"), "GetCurrentProcessExplicitAppUserModelID")));
+  ASSERT_NE(get, nullptr);
+  ASSERT_EQ(run_shell({.on_load = [](PageSide&) { shell::request_exit(); }}), 0);
+  PWSTR identity = nullptr;
+  HRESULT read = get(&identity);
+  if (read == E_NOTIMPL) GTEST_SKIP() << "this system keeps no identity to read back (Wine)";
+  ASSERT_HRESULT_SUCCEEDED(read);
+  EXPECT_STREQ(identity, L"app.saltmarsh.setup");
+  CoTaskMemFree(identity);
 }
 
 struct EndingCase {

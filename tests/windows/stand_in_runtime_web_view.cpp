@@ -2,8 +2,17 @@
 // tests, so that the program's whole start-up runs through its own loader. Its
 // page records what the program did, fetches the page, makes one bridge call
 // and then quits through the bridge.
+//
+// "scenario.txt" beside the library, when the test writes one, makes the
+// runtime fail on the way, one word a line:
+//   fail-environments N      the first N environments fail through their
+//                            completion handler
+//   invalid-state            ... with HRESULT_FROM_WIN32(ERROR_INVALID_STATE)
+//   end-page-process         the page's process ends at every load
+//   end-browser-process N    the browser's process ends at the first N loads
 #include <cstdio>
 #include <optional>
+#include <sstream>
 
 #include "shell/win32/webview_environment.h"
 #include "tests/windows/stand_in_runtime.h"
@@ -15,6 +24,31 @@ namespace {
 
 constexpr wchar_t kPage[] = L"http://saltmarsh.localhost/index.html";
 PageSide* g_page_side = nullptr;
+
+struct Scenario {
+  Runtime runtime;
+  bool end_page_process = false;
+  int end_browser_process = 0;
+};
+Scenario g_scenario;
+
+Scenario read_scenario() {
+  Scenario scenario;
+  FILE* in = _wfopen(beside_library(L"scenario.txt").c_str(), L"r");
+  if (in == nullptr) return scenario;
+  char line[256];
+  while (std::fgets(line, sizeof line, in) != nullptr) {
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    if (word == "fail-environments") words >> scenario.runtime.failed_environments;
+    if (word == "invalid-state") scenario.runtime.creation_error = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+    if (word == "end-page-process") scenario.end_page_process = true;
+    if (word == "end-browser-process") words >> scenario.end_browser_process;
+  }
+  std::fclose(in);
+  return scenario;
+}
 
 std::wstring wide(const std::string& ascii) {
   return std::wstring(ascii.begin(), ascii.end());
@@ -42,6 +76,17 @@ void keep_body(const std::string& body) {
 
 void loaded(PageSide& page) {
   g_page_side = &page;
+  if (g_scenario.end_page_process) {
+    record_line(L"ending the page's process");
+    page.fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+    return;
+  }
+  if (g_scenario.end_browser_process > 0) {
+    --g_scenario.end_browser_process;
+    record_line(L"ending the browser's process");
+    page.fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
+    return;
+  }
   std::wstring steps = L"steps";
   for (const std::string& step : record().steps) steps += L" " + wide(step);
   record_line(steps);
@@ -68,9 +113,16 @@ void answered(const std::wstring& text) {
 
 }  // namespace
 
+// The program asks again for each try: the record and the scenario run on
+// across its calls.
 HRESULT create_environment(PCWSTR user_data_folder,
                            ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) {
-  reset(Page{loaded, answered});
+  static bool first = true;
+  if (first) {
+    first = false;
+    g_scenario = read_scenario();
+    reset(Page{loaded, answered}, g_scenario.runtime);
+  }
   return shell::create_webview_environment(user_data_folder, done);
 }
 

@@ -267,22 +267,58 @@ class NewWindowRequestedArgs final : public Object<ICoreWebView2NewWindowRequest
   ComPtr<ICoreWebView2> new_window_;
 };
 
-class Settings final : public Object<ICoreWebView2Settings> {
+// Each setting of the kind BOOL is recorded by its property's name.
+#define SLM_RECORDED_SETTING(Name)                         \
+  HRESULT STDMETHODCALLTYPE put_##Name(BOOL on) override { \
+    g_record.settings[#Name] = on;                         \
+    return S_OK;                                           \
+  }
+
+class Settings final : public Object<ICoreWebView2Settings6> {
  public:
-  HRESULT STDMETHODCALLTYPE put_IsScriptEnabled(BOOL on) override {
-    g_record.scripts_enabled = on;
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    bool newer = iid == IID_ICoreWebView2Settings3 || iid == IID_ICoreWebView2Settings4 ||
+                 iid == IID_ICoreWebView2Settings5 || iid == IID_ICoreWebView2Settings6;
+    if (newer && !g_runtime.newer_settings) {
+      if (object != nullptr) *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    return Object::QueryInterface(iid, object);
+  }
+  SLM_RECORDED_SETTING(IsScriptEnabled)
+  SLM_RECORDED_SETTING(IsWebMessageEnabled)
+  SLM_RECORDED_SETTING(AreDefaultScriptDialogsEnabled)
+  SLM_RECORDED_SETTING(IsStatusBarEnabled)
+  SLM_RECORDED_SETTING(AreDevToolsEnabled)
+  SLM_RECORDED_SETTING(AreDefaultContextMenusEnabled)
+  SLM_RECORDED_SETTING(AreHostObjectsAllowed)
+  SLM_RECORDED_SETTING(IsZoomControlEnabled)
+  SLM_RECORDED_SETTING(IsBuiltInErrorPageEnabled)
+  SLM_RECORDED_SETTING(AreBrowserAcceleratorKeysEnabled)
+  SLM_RECORDED_SETTING(IsPasswordAutosaveEnabled)
+  SLM_RECORDED_SETTING(IsGeneralAutofillEnabled)
+  SLM_RECORDED_SETTING(IsPinchZoomEnabled)
+  SLM_RECORDED_SETTING(IsSwipeNavigationEnabled)
+};
+
+#undef SLM_RECORDED_SETTING
+
+class ProcessFailedArgs final : public Object<ICoreWebView2ProcessFailedEventArgs> {
+ public:
+  explicit ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND kind) : kind_(kind) {}
+  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* kind) override {
+    *kind = kind_;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL on) override {
-    g_record.web_messages_enabled = on;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL on) override {
-    g_record.zoom_control_enabled = on;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL on) override {
-    g_record.dev_tools_enabled = on;
+
+ private:
+  COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
+};
+
+class ContentLoadingArgs final : public Object<ICoreWebView2ContentLoadingEventArgs> {
+ public:
+  HRESULT STDMETHODCALLTYPE get_IsErrorPage(BOOL* error_page) override {
+    *error_page = FALSE;
     return S_OK;
   }
 };
@@ -312,12 +348,35 @@ class WebView final : public Object<ICoreWebView2>, public PageSide {
   }
 
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
+    if (closed_) return kClosed;
     g_record.steps.push_back("navigate");
+    if (g_record.navigations.empty()) g_record.settings_at_first_navigation = g_record.settings;
     g_record.navigations.push_back(uri);
-    later([self = ComPtr<WebView>(this), uri = std::wstring(uri)] {
-      if (!self->closed_ && self->navigate(uri, false) && g_page.on_load)
-        g_page.on_load(*self.Get());
-    });
+    load(uri);
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE Reload() override {
+    if (closed_) return kClosed;
+    ++g_record.reloads;
+    load(address_);
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE add_ContentLoading(ICoreWebView2ContentLoadingEventHandler* handler,
+                                               EventRegistrationToken* token) override {
+    return keep(content_loading_, handler, token);
+  }
+  HRESULT STDMETHODCALLTYPE remove_ContentLoading(EventRegistrationToken) override {
+    let_go(content_loading_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler,
+                                              EventRegistrationToken* token) override {
+    return keep(process_failed_, handler, token);
+  }
+  HRESULT STDMETHODCALLTYPE remove_ProcessFailed(EventRegistrationToken) override {
+    let_go(process_failed_);
     return S_OK;
   }
 
@@ -377,7 +436,7 @@ class WebView final : public Object<ICoreWebView2>, public PageSide {
   }
 
   HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR text) override {
-    if (closed_) return E_ABORT;
+    if (closed_ || browser_ended_) return kClosed;
     g_record.answers.push_back({text, GetCurrentThreadId()});
     later([text = std::wstring(text)] {
       if (g_page.on_answer) g_page.on_answer(text);
@@ -415,9 +474,20 @@ class WebView final : public Object<ICoreWebView2>, public PageSide {
     return args->window_opens();
   }
 
+  void reload() override { Reload(); }
+
+  void fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND kind) override {
+    if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) browser_ended_ = true;
+    if (!process_failed_) return;
+    ComPtr<ICoreWebView2ProcessFailedEventHandler> handler = process_failed_;
+    handler->Invoke(this, make<ProcessFailedArgs>(kind).Get());
+  }
+
   // The controller was closed: the view lets go of the shell's handlers.
   void close() {
     closed_ = true;
+    let_go(content_loading_);
+    let_go(process_failed_);
     let_go(resource_requested_);
     let_go(message_received_);
     let_go(navigation_starting_);
@@ -434,13 +504,32 @@ class WebView final : public Object<ICoreWebView2>, public PageSide {
     return S_OK;
   }
 
+  // What the real view answers once it has been closed or its browser is gone.
+  static constexpr HRESULT kClosed = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+
+  // A navigation the shell asked for: once the guard lets it through, a new
+  // document begins and the page loads.
+  void load(std::wstring uri) {
+    later([self = ComPtr<WebView>(this), uri = std::move(uri)] {
+      if (self->closed_ || self->browser_ended_ || !self->navigate(uri, false)) return;
+      self->address_ = uri;
+      if (self->content_loading_)
+        self->content_loading_->Invoke(self.Get(), make<ContentLoadingArgs>().Get());
+      if (g_page.on_load) g_page.on_load(*self.Get());
+    });
+  }
+
   ComPtr<Settings> settings_ = make<Settings>();
+  ComPtr<ICoreWebView2ContentLoadingEventHandler> content_loading_;
+  ComPtr<ICoreWebView2ProcessFailedEventHandler> process_failed_;
   ComPtr<ICoreWebView2WebResourceRequestedEventHandler> resource_requested_;
   ComPtr<ICoreWebView2WebMessageReceivedEventHandler> message_received_;
   ComPtr<ICoreWebView2NavigationStartingEventHandler> navigation_starting_;
   ComPtr<ICoreWebView2NavigationStartingEventHandler> frame_navigation_starting_;
   ComPtr<ICoreWebView2NewWindowRequestedEventHandler> new_window_requested_;
+  std::wstring address_;
   bool closed_ = false;
+  bool browser_ended_ = false;
 };
 
 class Controller final : public Object<ICoreWebView2Controller4> {
@@ -467,6 +556,10 @@ class Controller final : public Object<ICoreWebView2Controller4> {
   }
   HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON) override {
     ++g_record.focus_moves;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) override {
+    g_record.visibility.push_back(visible);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override { return S_OK; }
@@ -496,7 +589,12 @@ class Environment final : public Object<ICoreWebView2Environment> {
     g_record.steps.push_back("controller");
     g_record.parent = parent;
     later([done = hold(done)]() mutable {
-      done->Invoke(S_OK, make<Controller>().Get());
+      if (g_runtime.failed_controllers > 0) {
+        --g_runtime.failed_controllers;
+        done->Invoke(g_runtime.creation_error, nullptr);
+      } else {
+        done->Invoke(S_OK, make<Controller>().Get());
+      }
       let_go(done);
     });
     return S_OK;
@@ -543,7 +641,12 @@ HRESULT create_webview_environment(
   g_record.steps.push_back("environment");
   g_record.user_data_folder = user_data_folder;
   later([done = hold(done)]() mutable {
-    done->Invoke(S_OK, make<Environment>().Get());
+    if (g_runtime.failed_environments > 0) {
+      --g_runtime.failed_environments;
+      done->Invoke(g_runtime.creation_error, nullptr);
+    } else {
+      done->Invoke(S_OK, make<Environment>().Get());
+    }
     let_go(done);
   });
   return S_OK;

@@ -6,6 +6,7 @@
 // PageSide and read what the shell did from record().
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,9 +33,13 @@ struct Record {
   std::vector<std::wstring> resource_filters;
   RECT bounds{};
   std::optional<COREWEBVIEW2_COLOR> background;
-  std::optional<BOOL> scripts_enabled, web_messages_enabled, zoom_control_enabled,
-      dev_tools_enabled, external_drop_allowed;
+  // Every setting the shell made, by its property's name ("IsScriptEnabled"),
+  // and as they stood when the shell first asked for a navigation.
+  std::map<std::string, BOOL> settings, settings_at_first_navigation;
+  std::optional<BOOL> external_drop_allowed;
+  std::vector<BOOL> visibility;  // each IsVisible the shell set, in order
   int focus_moves = 0;
+  int reloads = 0;
   bool controller_closed = false;
   std::vector<PostedAnswer> answers;
   // References the shell still held to its handlers when the stand-in let go
@@ -62,6 +67,12 @@ class PageSide {
   virtual bool navigate(const std::wstring& uri, bool in_frame) = 0;
   // The page asks for a new window on `uri`: whether the runtime would open one.
   virtual bool open_window(const std::wstring& uri) = 0;
+  // The person reloads the page: a new document of the same address follows,
+  // and Page::on_load runs again.
+  virtual void reload() = 0;
+  // A process of the runtime ends. For the browser's, the view and its
+  // controller stop working, as the real ones do.
+  virtual void fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND kind) = 0;
 
  protected:
   ~PageSide() = default;
@@ -78,6 +89,14 @@ struct Runtime {
   // Older runtimes have no ICoreWebView2Controller3 or 4, and with them no
   // setting for external drops.
   bool external_drop_setting = true;
+  // Older runtimes have only ICoreWebView2Settings (and 2): no browser-key,
+  // pinch-zoom or swipe setting.
+  bool newer_settings = true;
+  // How many environments, and then how many controllers, fail to be created,
+  // each through its completion handler with `creation_error`.
+  int failed_environments = 0;
+  int failed_controllers = 0;
+  HRESULT creation_error = E_FAIL;
 };
 
 // Clears the record, the page and the runtime before a run.

@@ -1,0 +1,30 @@
+#include "shell/profile_location.h"
+
+#include <algorithm>
+
+namespace slm::shell {
+
+namespace {
+
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The system writes SIDs in upper case, but "s-1-5-…" names the same one.
+bool same_sid(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) { return upper(x) == upper(y); });
+}
+
+}  // namespace
+
+std::optional<std::string> other_local_app_data(std::string_view process_sid,
+                                                const std::optional<DesktopAccount>& desktop) {
+  if (!desktop || desktop->sid.empty() || same_sid(desktop->sid, process_sid)) return std::nullopt;
+  std::string_view profile = desktop->profile_folder;
+  while (!profile.empty() && (profile.back() == '\\' || profile.back() == '/'))
+    profile.remove_suffix(1);
+  if (profile.empty()) return std::nullopt;
+  return std::string(profile) + "\\AppData\\Local";
+}
+
+}  // namespace slm::shell
