@@ -2,7 +2,7 @@
 // install flow with the fake and the demo inner installer, and how it ends.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -82,7 +82,7 @@ describe('installing with the fake inner installer', () => {
       await screenshot(app.driver, 'done');
       assert.deepEqual(readFileSync(record, 'utf8').trim().split('\n').slice(1),
         ['/S', `/D=${base}/salt marsh`]);
-      assert.equal(existsSync(join(app.dirs.tmp, 'slm-setup', 'slm-inner-setup.exe')), false);
+      assert.deepEqual(readdirSync(join(app.dirs.tmp, 'slm-setup')), [], 'the run\'s folder is gone');
     } finally {
       await app.stop();
     }
