@@ -78,7 +78,7 @@ Result<std::unique_ptr<WorkFolder>> make_work_folder(
     const FolderCreator& create = create_new_folder);
 
 // start_process.cpp: CreateProcessW of `program` with `command_line` (which
-// the call may change in place), handles inherited, the current folder the
+// the call may change in place), no handle inherited, the current folder the
 // caller's, and `environment` (a UTF-16 block, with CREATE_UNICODE_ENVIRONMENT
 // in `flags`) or, when null, the caller's. The new process's handle; null when
 // it could not be started, the thread's last error saying why.

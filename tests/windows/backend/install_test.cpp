@@ -153,6 +153,24 @@ TEST_F(InstallTest, InstallerSeesTempAndTmpInItsWorkFolder) {
   EXPECT_EQ(read_file(temp_record()), path_text(folder) + "\n" + path_text(folder) + "\n");
 }
 
+// A handle that this process made inheritable (as any thread may, at any
+// moment) stays here: the installer inherits none.
+TEST_F(InstallTest, InstallerInheritsNoHandle) {
+  const fs::path marker = scratch_.path() / L"marker.txt";
+  const fs::path handle_record = scratch_.path() / L"handle.txt";
+  SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+  HANDLE file = CreateFileW(marker.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  ScopedVariable handle{L"SLM_FAKE_HANDLE",
+                        std::to_wstring(reinterpret_cast<std::uintptr_t>(file))};
+  ScopedVariable record{L"SLM_FAKE_HANDLE_RECORD", handle_record.native()};
+  EXPECT_EQ(install("C:\\x"), std::nullopt);
+  CloseHandle(file);
+  ASSERT_TRUE(fs::exists(handle_record));
+  EXPECT_EQ(read_file(handle_record), "") << "the installer holds the file through the handle";
+}
+
 TEST_F(InstallTest, ExitCodeOtherThanZeroIsReportedSigned) {
   const struct {
     const wchar_t* exit;
