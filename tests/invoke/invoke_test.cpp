@@ -205,6 +205,9 @@ TEST_F(InvokeTest, AnswersAnErrorForALineBeyondTheLimitsAndGoesOn) {
   EXPECT_EQ(next_answer(invoke), limits_error);
   invoke.write_line(R"({"cmd": "app_version", "args": ")" + std::string(1 << 20, 'x') + "\"}");
   EXPECT_EQ(next_answer(invoke), limits_error);
+  // A NUL ends nothing: what came before it is no request of its own.
+  invoke.write_line(R"({"cmd": "app_version", "id": 2})" + std::string(1, '\0') + " garbage");
+  EXPECT_EQ(next_answer(invoke), json({{"err", "request is not valid JSON"}}));
   invoke.write_line(R"({"cmd": "app_version", "id": 1})");
   EXPECT_EQ(next_answer(invoke), json({{"id", 1}, {"ok", "0.18.0"}}));
   invoke.close_input();
@@ -272,6 +275,31 @@ TEST_F(InvokeTest, TwoCopiesInstallingAtOnceEachRunTheirOwnInstaller) {
   EXPECT_EQ(fake.wait(kAnswerTimeout), 0);
   EXPECT_EQ(demo.wait(kAnswerTimeout), 0);
   EXPECT_TRUE(fs::is_empty(base_ / "tmp" / "slm-setup"));
+}
+
+// The peak resident memory of a running process in KiB (VmHWM), 0 when unknown.
+long peak_memory_kib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  return 0;
+}
+
+// A line far beyond the limit is refused without being held: 300 MiB of it
+// leave the program's peak memory far below the line's size.
+TEST_F(InvokeTest, AHugeLineIsRefusedWithoutBeingHeld) {
+  testing::ChildProcess invoke(SLM_INVOKE_FAKE, env_);
+  const std::string mebibyte(1 << 20, 'x');
+  for (int i = 0; i < 300; ++i) invoke.write(mebibyte);
+  invoke.write_line("");
+  invoke.write_line(R"({"cmd": "app_version", "id": 1})");
+  EXPECT_EQ(next_answer(invoke), json({{"err", "request is too large or nested too deeply"}}));
+  EXPECT_EQ(next_answer(invoke), json({{"id", 1}, {"ok", "0.18.0"}}));
+  const long peak = peak_memory_kib(invoke.pid());
+  EXPECT_GT(peak, 0);
+  EXPECT_LT(peak, 64 * 1024) << "KiB at most at any time";
+  invoke.close_input();
+  EXPECT_EQ(invoke.wait(kAnswerTimeout), 0);
 }
 
 TEST_F(InvokeTest, ReportsTheDemoInstallersFailure) {
