@@ -108,8 +108,7 @@ Result<void, std::string> run_install(System& system, std::span<const std::uint8
 
   Result<NativePath> temp = system.temp_dir();
   if (!temp) return unknown_temp_folder_text(temp.error());
-  Result<std::unique_ptr<WorkFolder>> folder =
-      system.open_work_folder(*temp / NativePath::from_utf8(kWorkFolderName));
+  Result<std::unique_ptr<WorkFolder>> folder = system.make_work_folder(*temp);
   if (!folder) return failure_text(kTempDirPrefix, folder.error(), system);
 
   {
@@ -131,7 +130,7 @@ Result<void, std::string> run_install(System& system, std::span<const std::uint8
   Result<std::uint32_t> exit_code = (*started)->wait();
   if (!exit_code) return failure_text(kRunInstallerPrefix, exit_code.error(), system);
 
-  (*folder)->remove_file(payload_name);
+  (*folder)->remove();
   if (*exit_code != 0) return exit_code_text(*exit_code);
   return {};
 }

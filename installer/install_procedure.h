@@ -1,7 +1,8 @@
 #pragma once
-// The `install` command's body: write the payload into the work folder, check
-// what was written, run it silently into `dir`, wait, delete it, judge the
-// exit code.
+// The `install` command's body: write the payload into this run's own work
+// folder, check what was written, run it silently into `dir`, wait, delete
+// the folder, judge the exit code. After a failed write, start or wait the
+// folder stays, and a later run removes it.
 
 #include <cstdint>
 #include <span>

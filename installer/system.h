@@ -69,18 +69,21 @@ class FileReader {
   virtual Result<std::unique_ptr<InstallerProcess>> start(std::span<const std::string> args) = 0;
 };
 
-// The work folder, held open so that it cannot be swapped for a link while
-// files are made in it.
+// This run's own work folder, made new for it and held open (so that it
+// cannot be swapped for a link, nor removed by another run's clean-up, while
+// files are made in it) until it is destroyed.
 class WorkFolder {
  public:
   virtual ~WorkFolder() = default;
-  // Opens `name` for writing only: created, or truncated when it exists; never
-  // through a link; nobody else may write or delete it while it is open.
+  // Creates `name` for writing only; fails when anything has that name
+  // already. Never through a link; nobody else may write or delete it while
+  // it is open.
   virtual Result<std::unique_ptr<FileWriter>> create_file(const NativePath& name) = 0;
   // Opens `name` for reading only, never through a link.
   virtual Result<std::unique_ptr<FileReader>> open_file(const NativePath& name) = 0;
-  // Deletes `name`; whether that works is not reported.
-  virtual void remove_file(const NativePath& name) = 0;
+  // Deletes the folder with everything in it, never through a link; whether
+  // that works is not reported (what stays is removed by a later run).
+  virtual void remove() = 0;
 };
 
 enum class RegistryRoot { local_machine, current_user };
@@ -124,13 +127,17 @@ class System {
   // The system's message text for an error code.
   virtual SystemMessage message_for(std::int32_t code) = 0;
 
-  // The system temporary folder, or why it cannot be determined.
+  // The folder that work folders are made in, or why it cannot be
+  // determined. Windows: the Windows folder's "Temp"; POSIX: $TMPDIR or /tmp.
   virtual Result<NativePath> temp_dir() = 0;
 
-  // Creates `path` with any missing parents (an existing folder is used
-  // unchanged) and holds it open. Refuses a link or reparse point in place of
-  // the folder, and on POSIX a folder that another user owns or may write.
-  virtual Result<std::unique_ptr<WorkFolder>> open_work_folder(const NativePath& path) = 0;
+  // Makes this run's own work folder in `temp`, a new one whichever runs go
+  // on at the same time, and first removes what earlier runs left there and
+  // no run holds any more. Windows: "slm-setup-" and a random name, made with
+  // access for SYSTEM and Administrators only. POSIX: a new folder inside
+  // "slm-setup", which is made with its parents and refused when it is a
+  // link, another user owns it or others may write it.
+  virtual Result<std::unique_ptr<WorkFolder>> make_work_folder(const NativePath& temp) = 0;
 
   // `image`, bytes of the program's own read-only image, as the bytes a file
   // must hold: read from the program's file where the system finds them in it,

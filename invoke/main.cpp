@@ -8,7 +8,8 @@
 // first. At the end of input it waits for the answers still due and exits 0;
 // an exit request (`quit`, `launch_and_exit`) ends it with status 0 right
 // after that call's answer is written. A line beyond the bridge's limits of
-// size and nesting is answered with an error, unread.
+// size and nesting is answered with an error, unparsed; of a longer line no
+// more than the limit and one byte is held.
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -20,6 +21,8 @@
 #include "app/asset_bundle.h"
 #include "app/backend.h"
 #include "invoke/base64.h"
+#include "invoke/line_reader.h"
+#include "shell/bridge.h"
 #include "shell/folder_dialog.h"
 #include "shell/message_limits.h"
 
@@ -95,11 +98,14 @@ void handle_command(const slm::Backend& backend, AnswerWriter& writer, const jso
   backend.handle(name.get<std::string>(), args, respond);
 }
 
+// The window's bridge takes no more than this either.
+void refuse_beyond_limits(AnswerWriter& writer) {
+  writer.write({{"err", "request is too large or nested too deeply"}}, {});
+}
+
 void handle_line(const slm::Backend& backend, AnswerWriter& writer, const std::string& line) {
-  // The window's bridge takes no more than this either.
-  if (!slm::shell::within_message_limits(line))
-    return writer.write({{"err", "request is too large or nested too deeply"}}, {});
-  const json request = json::parse(line, nullptr, false);
+  if (!slm::shell::within_message_limits(line)) return refuse_beyond_limits(writer);
+  const json request = slm::shell::parse_message(line);
   if (request.is_discarded()) return writer.write({{"err", "request is not valid JSON"}}, {});
   if (!request.is_object()) return writer.write({{"err", "request is not a JSON object"}}, {});
   if (request.contains("cmd")) return handle_command(backend, writer, request);
@@ -116,7 +122,13 @@ int main() {
   AnswerWriter writer;
 
   std::string line;
-  while (std::getline(std::cin, line)) {
+  for (slm::invoke::LineRead read;
+       (read = slm::invoke::read_line(*std::cin.rdbuf(), line, slm::shell::kMaxMessageBytes)) !=
+       slm::invoke::LineRead::end;) {
+    if (read == slm::invoke::LineRead::too_long) {
+      refuse_beyond_limits(writer);
+      continue;
+    }
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     handle_line(backend, writer, line);
     // The answer of the call that asked to exit is written by now.

@@ -82,9 +82,14 @@ std::string bridge_script(std::string_view key, Transport transport) {
   return script;
 }
 
+nlohmann::json parse_message(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) return nlohmann::json::value_t::discarded;
+  return nlohmann::json::parse(text, nullptr, false);
+}
+
 std::optional<BridgeMessage> read_bridge_message(std::string_view text, std::string_view key) {
   if (!within_message_limits(text)) return std::nullopt;
-  nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
+  nlohmann::json message = parse_message(text);
   if (!message.is_object()) return std::nullopt;
   auto sent_key = message.find("key");
   if (sent_key == message.end() || !sent_key->is_string() || *sent_key != key) return std::nullopt;

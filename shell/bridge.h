@@ -41,11 +41,19 @@ struct BridgeMessage {
   std::string document;  // the calling document's token; "" when it sent none
 };
 
+// `text` parsed as JSON, or a discarded value when it is not valid JSON. A NUL
+// never is (control characters are not allowed even in strings), but the
+// parser takes one as the end of the text and would accept whatever came
+// before it, so a text holding one is refused here.
+nlohmann::json parse_message(std::string_view text);
+
 // Reads a posted message. Nothing comes back for a message beyond the limits of
 // shell/message_limits.h (checked before it is parsed), one that is not a JSON
-// object of the protocol in every key it has, or one that does not carry
-// exactly this run's key: such a message is dropped without an answer. Throws
-// nothing but std::bad_alloc.
+// object, one that does not carry exactly this run's key, or one whose keys
+// that are read are not of the protocol's shape ("drag" exactly true; else
+// "cmd" a string and "id", when present, an integer of 64 bits); such a
+// message is dropped without an answer. Other keys are not read, and a drag
+// message's other keys neither. Throws nothing but std::bad_alloc.
 std::optional<BridgeMessage> read_bridge_message(std::string_view text, std::string_view key);
 
 // Whether `page_uri` belongs to the shell's own origin, e.g. "slm://host".

@@ -60,6 +60,12 @@ inline void free_local_memory(LPWSTR text) {
 inline void free_environment_strings(LPWCH block) {
   FreeEnvironmentStringsW(block);
 }
+inline void free_local_block(void* block) {
+  LocalFree(block);
+}
+inline void close_find(HANDLE find) {
+  if (find != INVALID_HANDLE_VALUE) FindClose(find);
+}
 }  // namespace detail
 
 // A kernel handle; both null and INVALID_HANDLE_VALUE mean none.
@@ -80,6 +86,16 @@ using UniqueCoTaskString = UniqueOwner<LPWSTR, detail::free_co_task_memory>;
 
 // A string that the system allocated with LocalAlloc (FormatMessageW's).
 using UniqueLocalMemory = UniqueOwner<LPWSTR, detail::free_local_memory>;
+
+// A security descriptor that the system allocated with LocalAlloc.
+using UniqueLocalDescriptor = UniqueOwner<PSECURITY_DESCRIPTOR, detail::free_local_block>;
+
+// A folder listing begun with FindFirstFileW; INVALID_HANDLE_VALUE means none.
+class UniqueFind : public UniqueOwner<HANDLE, detail::close_find> {
+ public:
+  using UniqueOwner::UniqueOwner;
+  explicit operator bool() const { return get() != INVALID_HANDLE_VALUE; }
+};
 
 // The process's environment block as GetEnvironmentStringsW hands it out.
 using UniqueEnvironmentBlock = UniqueOwner<LPWCH, detail::free_environment_strings>;

@@ -91,8 +91,8 @@ class PosixSystem final : public System {
     return NativePath(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp");
   }
 
-  Result<std::unique_ptr<WorkFolder>> open_work_folder(const NativePath& path) override {
-    return posix::open_work_folder(path);
+  Result<std::unique_ptr<WorkFolder>> make_work_folder(const NativePath& temp) override {
+    return posix::make_work_folder(temp);
   }
 
   std::unique_ptr<ExpectedBytes> expect_image(std::span<const std::uint8_t> image) override {

@@ -1,13 +1,21 @@
 #include "os/posix/work_folder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <filesystem>
+#include <string_view>
+
+#include "installer/product.h"
+#include "installer/work_folder_name.h"
 
 #include "os/posix/errors.h"
 #include "os/posix/image_file.h"
@@ -64,26 +72,63 @@ class PosixFileReader final : public FileReader {
   NativePath path_;
 };
 
-// Anything but a regular file (a FIFO, a folder) is no payload file.
+// Anything but a regular file (a FIFO, a folder) is no payload file, nor is
+// one with a second name (a hard link planted to have another file written).
 std::optional<OsError> require_regular_file(int fd) {
   struct stat st;
   if (::fstat(fd, &st) != 0) return last_os_error();
   if (!S_ISREG(st.st_mode)) return os_error(EINVAL);
+  if (st.st_nlink != 1) return os_error(EMLINK);
   return std::nullopt;
+}
+
+// Calls `visit` with the name of each entry of the folder open at `folder`
+// but "." and "..".
+template <class Visit>
+void for_each_entry(int folder, Visit visit) {
+  UniqueFd listing_fd(::dup(folder));
+  if (!listing_fd) return;
+  DIR* listing = ::fdopendir(listing_fd.get());
+  if (listing == nullptr) return;
+  listing_fd.release();  // closedir closes it
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") visit(entry->d_name);
+  }
+  ::closedir(listing);
+}
+
+// Removes everything in the folder open at `folder`, never through a link: a
+// link is removed as a link, a folder opened without following one.
+void remove_contents(int folder) {
+  for_each_entry(folder, [&](const char* name) {
+    if (::unlinkat(folder, name, 0) == 0 || errno != EISDIR) return;
+    UniqueFd inner(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!inner) return;
+    remove_contents(inner.get());
+    // Unchecked: what stays is removed by a later run.
+    ::unlinkat(folder, name, AT_REMOVEDIR);
+  });
 }
 
 class PosixWorkFolder final : public WorkFolder {
  public:
-  PosixWorkFolder(UniqueFd fd, NativePath path) : fd_(std::move(fd)), path_(std::move(path)) {}
+  PosixWorkFolder(UniqueFd parent, std::string name, UniqueFd fd, NativePath path)
+      : parent_(std::move(parent)),
+        name_(std::move(name)),
+        fd_(std::move(fd)),
+        path_(std::move(path)) {}
 
+  // Created new, never over an existing name; a file with a second name is
+  // refused before anything is written through it.
   Result<std::unique_ptr<FileWriter>> create_file(const NativePath& name) override {
     // Non-blocking so that a FIFO planted in its place fails instead of hanging.
     UniqueFd file(::openat(fd_.get(), name.c_str(),
-                           O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
                            S_IRWXU));
     if (!file) return last_os_error();
     if (auto error = require_regular_file(file.get())) return *error;
-    // A file left by an earlier attempt may have lost its mode; it must run.
+    // The umask may have taken bits away; the file must run.
     if (::fchmod(file.get(), S_IRWXU) != 0) return last_os_error();
     return std::unique_ptr<FileWriter>(std::make_unique<PosixFileWriter>(std::move(file)));
   }
@@ -96,13 +141,16 @@ class PosixWorkFolder final : public WorkFolder {
         std::make_unique<PosixFileReader>(std::move(file), path_ / name));
   }
 
-  void remove_file(const NativePath& name) override {
+  void remove() override {
+    remove_contents(fd_.get());
     // Unchecked: the System interface does not report a failed delete.
-    ::unlinkat(fd_.get(), name.c_str(), 0);
+    ::unlinkat(parent_.get(), name_.c_str(), AT_REMOVEDIR);
   }
 
  private:
-  UniqueFd fd_;
+  UniqueFd parent_;
+  std::string name_;
+  UniqueFd fd_;  // holds the run's lock
   NativePath path_;
 };
 
@@ -115,9 +163,10 @@ OsError folder_open_error(const NativePath& path, int open_errno) {
   return os_error(open_errno);
 }
 
-}  // namespace
-
-Result<std::unique_ptr<WorkFolder>> open_work_folder(const NativePath& path) {
+// The folder all runs of this user make their work folders in, made with its
+// parents. The temporary folder may be shared by all users: a folder that
+// someone else owns or may write could have its files swapped under us.
+Result<UniqueFd> open_private_folder(const NativePath& path) {
   const std::filesystem::path folder_path(path.native());
   if (folder_path.has_parent_path()) {
     std::error_code error;
@@ -128,14 +177,65 @@ Result<std::unique_ptr<WorkFolder>> open_work_folder(const NativePath& path) {
 
   UniqueFd folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!folder) return folder_open_error(path, errno);
-
-  // The temporary folder may be shared by all users: a folder that someone
-  // else owns or may write could have its files swapped under us.
   struct stat st;
   if (::fstat(folder.get(), &st) != 0) return last_os_error();
   if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return os_error(EACCES);
+  return folder;
+}
 
-  return std::unique_ptr<WorkFolder>(std::make_unique<PosixWorkFolder>(std::move(folder), path));
+// A run folder holds its lock for as long as its run goes on; one whose lock
+// can be had is a leftover.
+bool lock_run_folder(int fd) {
+  return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+// Removes each folder in `parent` that no run holds. Other entries stay.
+void remove_leftover_runs(int parent) {
+  for_each_entry(parent, [&](const char* name) {
+    UniqueFd run(
+        ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (!run || !lock_run_folder(run.get())) return;
+    remove_contents(run.get());
+    // Unchecked: what stays is removed by a later run.
+    ::unlinkat(parent, name, AT_REMOVEDIR);
+  });
+}
+
+std::string random_folder_name() {
+  std::array<std::uint8_t, kWorkFolderRandomBytes> bytes = {};
+  // Unchecked: a name that repeats is taken by then and passed over.
+  [[maybe_unused]] ssize_t got = ::getrandom(bytes.data(), bytes.size(), 0);
+  return work_folder_name(bytes);
+}
+
+// Names already taken are passed over; this many in a row means something
+// else is wrong.
+constexpr int kNameTries = 16;
+
+}  // namespace
+
+Result<std::unique_ptr<WorkFolder>> make_work_folder(const NativePath& temp) {
+  const NativePath parent_path = temp / NativePath(std::string(kWorkFolderName));
+  Result<UniqueFd> parent = open_private_folder(parent_path);
+  if (!parent) return parent.error();
+  remove_leftover_runs(parent->get());
+  for (int i = 0; i < kNameTries; ++i) {
+    const std::string name = random_folder_name();
+    if (::mkdirat(parent->get(), name.c_str(), S_IRWXU) != 0) {
+      if (errno == EEXIST) continue;
+      return last_os_error();
+    }
+    // Another run's clean-up may take the new folder before it is locked
+    // here; then it is gone, or going, and another name is tried.
+    UniqueFd run(
+        ::openat(parent->get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (!run || !lock_run_folder(run.get()) || ::fstat(run.get(), &st) != 0 || st.st_nlink == 0)
+      continue;
+    return std::unique_ptr<WorkFolder>(std::make_unique<PosixWorkFolder>(
+        std::move(*parent), name, std::move(run), parent_path / NativePath(name)));
+  }
+  return os_error(EEXIST);
 }
 
 }  // namespace slm::posix

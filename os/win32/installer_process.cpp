@@ -24,8 +24,10 @@ class Win32InstallerProcess final : public InstallerProcess {
 }  // namespace
 
 Result<std::unique_ptr<InstallerProcess>> start_installer(const NativePath& program,
-                                                          std::wstring command_line) {
-  UniqueHandle process = start_process(program.c_str(), command_line, CREATE_UNICODE_ENVIRONMENT);
+                                                          std::wstring command_line,
+                                                          const std::wstring& environment) {
+  UniqueHandle process =
+      start_process(program.c_str(), command_line, CREATE_UNICODE_ENVIRONMENT, environment.c_str());
   if (!process) return last_os_error();
   return std::unique_ptr<InstallerProcess>(
       std::make_unique<Win32InstallerProcess>(std::move(process)));

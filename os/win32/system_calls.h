@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -34,27 +35,61 @@ void prefetch_memory(std::span<const std::uint8_t> bytes);
 // system_message.cpp: FormatMessageW's text for an error code.
 SystemMessage system_message(std::int32_t code);
 
-// temp_folder.cpp: GetTempPath2W where kernel32 has it, else GetTempPathW; the
-// system's error when neither answers.
+// windows_folder.cpp: the Windows folder (GetWindowsDirectoryW), and the
+// folder work folders are made in, its "Temp"; the system's error when it
+// cannot be read.
+Result<NativePath> windows_folder();
 Result<NativePath> temp_folder();
 
 // registry.cpp: `subkey` under `root`, opened with KEY_READ; null when it
 // cannot be opened.
 std::unique_ptr<RegistryKey> open_registry_key(RegistryRoot root, std::string_view subkey);
 
-// work_folder.cpp: creates `path` with its missing parents and holds it open.
-Result<std::unique_ptr<WorkFolder>> open_work_folder(const NativePath& path);
+// work_folder_security.cpp: the descriptor each work folder is made with:
+// owner Administrators, full access for SYSTEM and Administrators only,
+// inherited by all made inside it, nothing inherited from above.
+UniqueLocalDescriptor work_folder_descriptor();
+
+// new_folder.cpp: creates the folder `path` with `descriptor` and opens it in
+// the same step (never an existing one: ERROR_ALREADY_EXISTS), for listing
+// and deleting, shared for reading and writing but not deleting.
+Result<UniqueHandle> create_new_folder(const NativePath& path, PSECURITY_DESCRIPTOR descriptor);
+
+// remove_tree.cpp: removes the entry at `path`, and what a folder holds,
+// never through a link; an entry in use stays. remove_entries does that for
+// each entry of `folder` whose name matches `pattern` (FindFirstFileW's
+// wildcards), remove_contents for each entry of the folder `folder` holds
+// open (listing it) at `path`. mark_for_deletion: the entry goes when its
+// last handle closes.
+void remove_entry(const NativePath& path);
+void remove_entries(const NativePath& folder, const wchar_t* pattern);
+void remove_contents(HANDLE folder, const NativePath& path);
+bool mark_for_deletion(HANDLE entry);
+
+// work_folder.cpp: this run's work folder, made new in `temp` and held open,
+// after what earlier runs left there (and no run holds) has been removed.
+// Names come from `next_name` ("slm-setup-" and 16 random hexadecimal
+// digits); one that is taken is passed over. `create` makes the folder.
+using FolderNames = std::function<std::wstring()>;
+using FolderCreator = std::function<Result<UniqueHandle>(const NativePath&, PSECURITY_DESCRIPTOR)>;
+std::wstring random_folder_name();
+Result<std::unique_ptr<WorkFolder>> make_work_folder(
+    const NativePath& temp, const FolderNames& next_name = random_folder_name,
+    const FolderCreator& create = create_new_folder);
 
 // start_process.cpp: CreateProcessW of `program` with `command_line` (which
-// the call may change in place), handles inherited, the environment and
-// current folder the caller's. The new process's handle; null when it could
-// not be started, the thread's last error saying why.
-UniqueHandle start_process(const wchar_t* program, std::wstring& command_line, DWORD flags);
+// the call may change in place), no handle inherited, the current folder the
+// caller's, and `environment` (a UTF-16 block, with CREATE_UNICODE_ENVIRONMENT
+// in `flags`) or, when null, the caller's. The new process's handle; null when
+// it could not be started, the thread's last error saying why.
+UniqueHandle start_process(const wchar_t* program, std::wstring& command_line, DWORD flags,
+                           const wchar_t* environment);
 
-// installer_process.cpp: starts `program` with `command_line` (CreateProcessW,
-// Unicode environment, handles inherited, nothing else changed).
+// installer_process.cpp: starts `program` with `command_line` and the UTF-16
+// `environment` block (CreateProcessW, nothing else changed).
 Result<std::unique_ptr<InstallerProcess>> start_installer(const NativePath& program,
-                                                          std::wstring command_line);
+                                                          std::wstring command_line,
+                                                          const std::wstring& environment);
 
 // desktop_launch.cpp: explorer.exe from the Windows folder with `path` as its
 // one argument; not waited for, a failure dropped.

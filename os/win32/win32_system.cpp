@@ -34,8 +34,8 @@ class Win32System final : public System {
 
   Result<NativePath> temp_dir() override { return win32::temp_folder(); }
 
-  Result<std::unique_ptr<WorkFolder>> open_work_folder(const NativePath& path) override {
-    return win32::open_work_folder(path);
+  Result<std::unique_ptr<WorkFolder>> make_work_folder(const NativePath& temp) override {
+    return win32::make_work_folder(temp);
   }
 
   // The write has just made the image's pages present.

@@ -1,19 +1,26 @@
-// The work folder and the payload file. The setup program runs elevated and
-// the folder lies in the user's temporary folder, where the user's unelevated
-// programs may write too. So the folder is held open without delete sharing
-// (it cannot be renamed or swapped meanwhile) and refused when it is a
-// junction or link; the payload file is opened without write or delete
-// sharing, refused when it is a link or has a second name (a hard link
-// planted to have a system file overwritten), and, once written, reopened
-// shared for reading only, checked, and started while that handle is open.
+// The work folder and the payload file. The setup program runs elevated, so
+// the folder lies where the user's unelevated programs can neither write nor
+// rename anything (the Windows folder's Temp) and is made new for each run,
+// created and opened in one step with a descriptor that lets only SYSTEM and
+// Administrators in. It is held open without delete sharing until the run
+// ends, which keeps it and its parents from being renamed and keeps other
+// runs' clean-up out of it. The payload file is created new in it, never
+// through a link, and, once written, reopened shared for reading only,
+// checked, and started while that handle is open.
+#include "os/win32/system_calls.h"  // windows.h first
+
+#include <ntsecapi.h>
+
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "installer/command_line.h"
-#include "installer/system.h"
+#include "installer/environment_block.h"
+#include "installer/product.h"
+#include "installer/work_folder_name.h"
 #include "os/win32/errors.h"
 #include "os/win32/system_calls.h"
-#include "win32/folders.h"
 #include "win32/handles.h"
 #include "win32/wide_text.h"
 
@@ -21,12 +28,16 @@ namespace slm::win32 {
 
 namespace {
 
-// What a refused folder or file reports: the system's own answer for a
-// reparse point that it will not go through.
+// What a refused file reports: the system's own answer for a reparse point
+// that it will not go through.
 constexpr DWORD kRefusedEntry = ERROR_CANT_ACCESS_FILE;
 
 // One ReadFile or WriteFile takes at most this much.
 constexpr std::size_t kMaxIoSize = 1u << 30;
+
+// Names already taken (by anyone) are skipped; this many in a row means
+// something else is wrong.
+constexpr int kNameTries = 16;
 
 class Win32FileWriter final : public FileWriter {
  public:
@@ -51,8 +62,8 @@ class Win32FileWriter final : public FileWriter {
 
 class Win32FileReader final : public FileReader {
  public:
-  Win32FileReader(UniqueHandle file, NativePath path)
-      : file_(std::move(file)), path_(std::move(path)) {}
+  Win32FileReader(UniqueHandle file, NativePath path, NativePath folder)
+      : file_(std::move(file)), path_(std::move(path)), folder_(std::move(folder)) {}
 
   Result<std::size_t> read(std::span<std::uint8_t> buffer) override {
     DWORD got = 0;
@@ -63,17 +74,24 @@ class Win32FileReader final : public FileReader {
 
   // The handle stays open until CreateProcessW has returned: nobody can write,
   // rename or delete the checked file before the system has opened it to run.
+  // The installer's own temporary files (an installer unpacks its plug-in
+  // libraries there) go into the protected folder too.
   Result<std::unique_ptr<InstallerProcess>> start(std::span<const std::string> args) override {
     std::vector<std::wstring> wide_args;
     for (const std::string& arg : args) wide_args.push_back(wide_from_utf8_lossy(arg));
     std::wstring line =
         verbatim_command_line<wchar_t>(path_.native(), std::span<const std::wstring>(wide_args));
-    return start_installer(path_, std::move(line));
+    const std::array<EnvironmentEntry<wchar_t>, 2> temp = {
+        {{L"TEMP", folder_.native()}, {L"TMP", folder_.native()}}};
+    const UniqueEnvironmentBlock current(GetEnvironmentStringsW());
+    std::wstring environment = environment_block_with<wchar_t>(current.get(), std::span(temp));
+    return start_installer(path_, std::move(line), environment);
   }
 
  private:
   UniqueHandle file_;
   NativePath path_;
+  NativePath folder_;
 };
 
 // A plain file with a single name, never a folder, a link or a hard link.
@@ -85,32 +103,18 @@ std::optional<OsError> require_plain_file(HANDLE file, const NativePath& path) {
   return std::nullopt;
 }
 
-// A folder, not a junction or a link to one, nor a file put there since the
-// folder was made.
-std::optional<OsError> require_plain_folder(HANDLE folder, const NativePath& path) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(folder, &info)) return last_os_error();
-  if (is_reparse_point(folder, path)) return os_error(kRefusedEntry);
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-    return os_error(ERROR_ALREADY_EXISTS);
-  return std::nullopt;
-}
-
 class Win32WorkFolder final : public WorkFolder {
  public:
   Win32WorkFolder(UniqueHandle folder, NativePath path)
       : folder_(std::move(folder)), path_(std::move(path)) {}
 
-  // Opened without truncating first, so that a planted hard link is found
-  // before anything is written through it; truncated once it passed.
   Result<std::unique_ptr<FileWriter>> create_file(const NativePath& name) override {
     const NativePath path = path_ / name;
     UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                  FILE_SHARE_READ, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file) return last_os_error();
     if (std::optional<OsError> refused = require_plain_file(file.get(), path)) return *refused;
-    if (!SetEndOfFile(file.get())) return last_os_error();
     return std::unique_ptr<FileWriter>(std::make_unique<Win32FileWriter>(std::move(file)));
   }
 
@@ -121,12 +125,15 @@ class Win32WorkFolder final : public WorkFolder {
                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file) return last_os_error();
     if (std::optional<OsError> refused = require_plain_file(file.get(), path)) return *refused;
-    return std::unique_ptr<FileReader>(std::make_unique<Win32FileReader>(std::move(file), path));
+    return std::unique_ptr<FileReader>(
+        std::make_unique<Win32FileReader>(std::move(file), path, path_));
   }
 
-  void remove_file(const NativePath& name) override {
-    // Unchecked: the System interface does not report a failed delete.
-    DeleteFileW((path_ / name).c_str());
+  void remove() override {
+    remove_contents(folder_.get(), path_);
+    // Unchecked: what is left (a program still running from it) is removed
+    // by a later run.
+    mark_for_deletion(folder_.get());
   }
 
  private:
@@ -136,14 +143,29 @@ class Win32WorkFolder final : public WorkFolder {
 
 }  // namespace
 
-Result<std::unique_ptr<WorkFolder>> open_work_folder(const NativePath& path) {
-  if (const DWORD error = create_folder_with_parents(path)) return os_error(error);
-  UniqueHandle folder(CreateFileW(
-      path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (!folder) return last_os_error();
-  if (std::optional<OsError> refused = require_plain_folder(folder.get(), path)) return *refused;
-  return std::unique_ptr<WorkFolder>(std::make_unique<Win32WorkFolder>(std::move(folder), path));
+std::wstring random_folder_name() {
+  std::array<std::uint8_t, kWorkFolderRandomBytes> bytes = {};
+  // Unchecked: a name that repeats is taken by then and passed over.
+  RtlGenRandom(bytes.data(), static_cast<ULONG>(bytes.size()));
+  return wide_from_utf8_lossy(work_folder_name(bytes));
+}
+
+Result<std::unique_ptr<WorkFolder>> make_work_folder(const NativePath& temp,
+                                                     const FolderNames& next_name,
+                                                     const FolderCreator& create) {
+  remove_entries(temp, (wide_from_utf8_lossy(kWorkFolderName) + L"-*").c_str());
+  const UniqueLocalDescriptor descriptor = work_folder_descriptor();
+  OsError error = os_error(ERROR_ALREADY_EXISTS);
+  for (int i = 0; i < kNameTries && error.code == static_cast<std::int32_t>(ERROR_ALREADY_EXISTS);
+       ++i) {
+    const NativePath path = temp / NativePath(next_name());
+    Result<UniqueHandle> folder = create(path, descriptor.get());
+    if (folder)
+      return std::unique_ptr<WorkFolder>(
+          std::make_unique<Win32WorkFolder>(std::move(*folder), path));
+    error = folder.error();
+  }
+  return error;
 }
 
 }  // namespace slm::win32

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/environment_block.h"
 #include "shell/webview_runtime.h"
 #include "shell/win32/fail_fast.h"
 #include "shell/win32/webview_environment.h"
@@ -86,11 +87,8 @@ std::optional<Registered> library_from_clients() {
 void remove_runtime_variables() {
   std::vector<std::wstring> names;
   if (const win32::UniqueEnvironmentBlock block{GetEnvironmentStringsW()}) {
-    // Entries "NAME=VALUE", each ended by a NUL, the block by another; a name
-    // may begin with '=' ("=C:"), so its end is searched from the second unit.
     for (LPWCH entry = block.get(); *entry != L'\0'; entry += wcslen(entry) + 1) {
-      std::wstring_view text(entry);
-      std::wstring_view name = text.substr(0, text.find(L'=', 1));
+      const std::wstring_view name = environment_entry_name(std::wstring_view(entry));
       if (is_runtime_variable(name)) names.emplace_back(name);
     }
   }

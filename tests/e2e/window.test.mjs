@@ -1,7 +1,7 @@
 // The real Linux program: its window, the page through the real bridge, the
 // install flow with the fake and the demo inner installer, and how it ends.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -80,7 +80,7 @@ describe('installing with the fake inner installer', () => {
       await screenshot(app.driver, 'done');
       assert.deepEqual(readFileSync(record, 'utf8').trim().split('\n').slice(1),
         ['/S', `/D=${base}/salt marsh`]);
-      assert.equal(existsSync(join(app.dirs.tmp, 'slm-setup', 'slm-inner-setup.exe')), false);
+      assert.deepEqual(readdirSync(join(app.dirs.tmp, 'slm-setup')), [], 'the run\'s folder is gone');
     } finally {
       await app.stop();
     }

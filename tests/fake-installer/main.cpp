@@ -1,7 +1,10 @@
 // The fake inner installer. Records its command line to the file named by
-// SLM_FAKE_RECORD, sleeps SLM_FAKE_SLEEP_MS milliseconds when set, and exits
-// with the decimal code in SLM_FAKE_EXIT (0 when unset): any 32-bit value,
-// written signed or unsigned. A POSIX exit status keeps only the low 8 bits.
+// SLM_FAKE_RECORD, its TEMP and TMP (one line each) to the file named by
+// SLM_FAKE_TEMP_RECORD, and on Windows the path of the file behind the handle
+// numbered SLM_FAKE_HANDLE to the file named by SLM_FAKE_HANDLE_RECORD. It
+// sleeps SLM_FAKE_SLEEP_MS milliseconds when set, and exits with the decimal
+// code in SLM_FAKE_EXIT (0 when unset): any 32-bit value, written signed or
+// unsigned. A POSIX exit status keeps only the low 8 bits.
 // SLM_FAKE_RAISE ends it by raising that signal number instead. After the
 // sleep it creates the file named by SLM_FAKE_DONE, so that a test can tell
 // when it ends even though the program that started it has gone.
@@ -44,6 +47,12 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (const char* file = std::getenv("SLM_FAKE_TEMP_RECORD")) {
+    const char* temp = std::getenv("TEMP");
+    const char* tmp = std::getenv("TMP");
+    std::ofstream(file, std::ios::binary) << (temp ? temp : "") << '\n' << (tmp ? tmp : "") << '\n';
+  }
+  if (const char* handle = std::getenv("SLM_FAKE_HANDLE")) slm::fake::record_handle_path(handle);
   if (const char* sleep_ms = std::getenv("SLM_FAKE_SLEEP_MS")) {
     std::optional<std::uint32_t> ms = parse<std::uint32_t>(sleep_ms);
     if (!ms) {

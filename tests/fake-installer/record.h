@@ -7,4 +7,10 @@ namespace slm::fake {
 // Windows the file's name is read again from SLM_FAKE_RECORD as UTF-16.
 bool record_command_line(const char* file, int argc, char** argv);
 
+// Windows: writes to the file named by SLM_FAKE_HANDLE_RECORD the path of the
+// file that the handle numbered `handle` (decimal) refers to in this process,
+// or nothing when it refers to no file, so that a test can tell whether a
+// handle of its own was inherited. POSIX: does nothing.
+void record_handle_path(const char* handle);
+
 }  // namespace slm::fake

@@ -11,4 +11,6 @@ bool record_command_line(const char* file, int argc, char** argv) {
   return static_cast<bool>(out);
 }
 
+void record_handle_path(const char*) {}
+
 }  // namespace slm::fake

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "record.h"
@@ -41,6 +43,21 @@ bool record_command_line(const char*, int, char**) {
   const bool ok = WriteFile(out, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr) &&
                   written == utf8.size();
   return CloseHandle(out) && ok;
+}
+
+void record_handle_path(const char* handle) {
+  const HANDLE file =
+      reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::strtoull(handle, nullptr, 10)));
+  std::wstring path(MAX_PATH, L'\0');
+  const DWORD length = GetFinalPathNameByHandleW(file, path.data(), MAX_PATH, FILE_NAME_NORMALIZED);
+  path.resize(length < MAX_PATH ? length : 0);
+  HANDLE out = CreateFileW(wide_variable(L"SLM_FAKE_HANDLE_RECORD").c_str(), GENERIC_WRITE,
+                           FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (out == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  // Unchecked: a test that finds no path counts it as not inherited.
+  WriteFile(out, path.data(), static_cast<DWORD>(path.size() * sizeof(wchar_t)), &written, nullptr);
+  CloseHandle(out);
 }
 
 }  // namespace slm::fake

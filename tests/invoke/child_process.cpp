@@ -74,9 +74,17 @@ ChildProcess::~ChildProcess() {
   }
 }
 
+void ChildProcess::write(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(input_, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
 void ChildProcess::write_line(const std::string& line) {
-  const std::string text = line + "\n";
-  [[maybe_unused]] ssize_t written = ::write(input_, text.data(), text.size());
+  write(line + "\n");
 }
 
 void ChildProcess::close_input() {

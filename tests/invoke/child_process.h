@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace slm::testing {
@@ -21,6 +22,8 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
+  // Writes all of `text` to its standard input (a line needs its own '\n').
+  void write(std::string_view text);
   void write_line(const std::string& line);
   void close_input();
   // The next line of output, or nothing when the output ended or `timeout`
@@ -28,6 +31,7 @@ class ChildProcess {
   std::optional<std::string> read_line(std::chrono::milliseconds timeout);
   // The exit status, or nothing when it has not ended within `timeout`.
   std::optional<int> wait(std::chrono::milliseconds timeout);
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;

@@ -122,7 +122,8 @@ TEST_F(InvokeTest, AnswersEveryCommandAndRejection) {
   std::getline(record, program);
   std::getline(record, silent);
   std::getline(record, folder);
-  EXPECT_EQ(program, (base_ / "tmp" / "slm-setup" / "slm-inner-setup.exe").string());
+  EXPECT_EQ(fs::path(program).filename(), "slm-inner-setup.exe");
+  EXPECT_EQ(fs::path(program).parent_path().parent_path(), base_ / "tmp" / "slm-setup");
   EXPECT_EQ(silent, "/S");
   EXPECT_EQ(folder, "/D=" + dir);
 }
@@ -204,6 +205,9 @@ TEST_F(InvokeTest, AnswersAnErrorForALineBeyondTheLimitsAndGoesOn) {
   EXPECT_EQ(next_answer(invoke), limits_error);
   invoke.write_line(R"({"cmd": "app_version", "args": ")" + std::string(1 << 20, 'x') + "\"}");
   EXPECT_EQ(next_answer(invoke), limits_error);
+  // A NUL ends nothing: what came before it is no request of its own.
+  invoke.write_line(R"({"cmd": "app_version", "id": 2})" + std::string(1, '\0') + " garbage");
+  EXPECT_EQ(next_answer(invoke), json({{"err", "request is not valid JSON"}}));
   invoke.write_line(R"({"cmd": "app_version", "id": 1})");
   EXPECT_EQ(next_answer(invoke), json({{"id", 1}, {"ok", "0.18.0"}}));
   invoke.close_input();
@@ -230,7 +234,7 @@ TEST_F(InvokeTest, InstallsTheDemoProductAndLaunchesIt) {
   invoke.write_line(json({{"cmd", "install"}, {"args", {{"dir", dir.string()}}}}).dump());
   EXPECT_EQ(next_answer(invoke), json({{"ok", nullptr}}));
   EXPECT_TRUE(fs::exists(dir / "desktop.exe"));
-  EXPECT_FALSE(fs::exists(base_ / "tmp" / "slm-setup" / "slm-inner-setup.exe"));
+  EXPECT_TRUE(fs::is_empty(base_ / "tmp" / "slm-setup")) << "the run's folder is gone";
 
   invoke.write_line(json({{"cmd", "launch_and_exit"}, {"args", {{"dir", dir.string()}}}}).dump());
   EXPECT_EQ(next_answer(invoke), json({{"ok", nullptr}}));
@@ -239,6 +243,63 @@ TEST_F(InvokeTest, InstallsTheDemoProductAndLaunchesIt) {
   while (!fs::exists(dir / "desktop.log") && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(20ms);
   EXPECT_TRUE(fs::exists(dir / "desktop.log")) << "the demo product ran";
+}
+
+// Two copies with different payloads install at the same time, over and
+// over: each runs its own installer every time, and neither fails because of
+// the other (their work folders lie side by side, and each run clears what
+// earlier runs left).
+TEST_F(InvokeTest, TwoCopiesInstallingAtOnceEachRunTheirOwnInstaller) {
+  const fs::path fake_dir = base_ / "fake target";
+  const fs::path demo_dir = base_ / "demo target";
+  testing::ChildProcess fake(SLM_INVOKE_FAKE, env_);
+  testing::ChildProcess demo(SLM_INVOKE, env_);
+  for (int round = 0; round < 50; ++round) {
+    SCOPED_TRACE(round);
+    fs::remove(record_file());
+    fs::remove_all(demo_dir);
+    fake.write_line(json({{"cmd", "install"}, {"args", {{"dir", fake_dir.string()}}}}).dump());
+    demo.write_line(json({{"cmd", "install"}, {"args", {{"dir", demo_dir.string()}}}}).dump());
+    ASSERT_EQ(next_answer(fake), json({{"ok", nullptr}}));
+    ASSERT_EQ(next_answer(demo), json({{"ok", nullptr}}));
+    std::ifstream record(record_file());
+    std::string program, silent, folder;
+    std::getline(record, program);
+    std::getline(record, silent);
+    std::getline(record, folder);
+    ASSERT_EQ(folder, "/D=" + fake_dir.string()) << "the fake installer ran for the fake copy";
+    ASSERT_TRUE(fs::exists(demo_dir / "desktop.exe")) << "the demo installer ran for the demo copy";
+  }
+  fake.close_input();
+  demo.close_input();
+  EXPECT_EQ(fake.wait(kAnswerTimeout), 0);
+  EXPECT_EQ(demo.wait(kAnswerTimeout), 0);
+  EXPECT_TRUE(fs::is_empty(base_ / "tmp" / "slm-setup"));
+}
+
+// The peak resident memory of a running process in KiB (VmHWM), 0 when unknown.
+long peak_memory_kib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  return 0;
+}
+
+// A line far beyond the limit is refused without being held: 300 MiB of it
+// leave the program's peak memory far below the line's size.
+TEST_F(InvokeTest, AHugeLineIsRefusedWithoutBeingHeld) {
+  testing::ChildProcess invoke(SLM_INVOKE_FAKE, env_);
+  const std::string mebibyte(1 << 20, 'x');
+  for (int i = 0; i < 300; ++i) invoke.write(mebibyte);
+  invoke.write_line("");
+  invoke.write_line(R"({"cmd": "app_version", "id": 1})");
+  EXPECT_EQ(next_answer(invoke), json({{"err", "request is too large or nested too deeply"}}));
+  EXPECT_EQ(next_answer(invoke), json({{"id", 1}, {"ok", "0.18.0"}}));
+  const long peak = peak_memory_kib(invoke.pid());
+  EXPECT_GT(peak, 0);
+  EXPECT_LT(peak, 64 * 1024) << "KiB at most at any time";
+  invoke.close_input();
+  EXPECT_EQ(invoke.wait(kAnswerTimeout), 0);
 }
 
 TEST_F(InvokeTest, ReportsTheDemoInstallersFailure) {

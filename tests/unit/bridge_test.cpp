@@ -114,6 +114,16 @@ INSTANTIATE_TEST_SUITE_P(
         dropped("id_beyond_64_bits",
                 "{" + key_field + R"(,"cmd":"quit","id":9223372036854775808})"),
         dropped("not_json", "{" + key_field), dropped("not_object", "[\"quit\"]"),
+        // A NUL anywhere: the parser would take it as the end of the text.
+        dropped("nul_after_the_message",
+                "{" + key_field + R"(,"cmd":"quit"})" + std::string(1, '\0') + " garbage"),
+        dropped("nul_at_the_end", "{" + key_field + R"(,"cmd":"quit"})" + std::string(1, '\0')),
+        dropped("nul_in_a_string", call_with_args("\"a" + std::string(1, '\0') + "b\"")),
+        // Keys the reader does not use are not read.
+        MessageCase{"unknown_key", "{" + key_field + R"(,"cmd":"quit","extra":[1]})", true,
+                    Kind::call, "quit", nullptr, 0},
+        MessageCase{"drag_beside_a_command_not_string",
+                    "{" + key_field + R"(,"drag":true,"cmd":3})", true, Kind::drag, "", nullptr, 0},
         // Limits: 64 levels (the message itself is the first) and 1 MiB of text.
         accepted_args("depth_64", call_with_args(nested_arrays(63)),
                       nlohmann::json::parse(nested_arrays(63))),

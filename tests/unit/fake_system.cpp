@@ -123,8 +123,8 @@ class FakeFolder : public WorkFolder {
     return std::unique_ptr<FileReader>(std::make_unique<FakeReader>(system_));
   }
 
-  void remove_file(const NativePath& name) override {
-    system_.log("remove " + text_of(name));
+  void remove() override {
+    system_.log("remove folder");
     system_.payload_file_exists = false;
   }
 
@@ -187,8 +187,8 @@ Result<NativePath> FakeSystem::temp_dir() {
   return NativePath::from_utf8("T");
 }
 
-Result<std::unique_ptr<WorkFolder>> FakeSystem::open_work_folder(const NativePath& path) {
-  log("open folder " + text_of(path));
+Result<std::unique_ptr<WorkFolder>> FakeSystem::make_work_folder(const NativePath& temp) {
+  log("make folder in " + text_of(temp));
   if (work_folder_error) return *work_folder_error;
   return std::unique_ptr<WorkFolder>(std::make_unique<FakeFolder>(*this));
 }

@@ -62,7 +62,7 @@ class FakeSystem : public System {
                                                  std::string_view subkey) override;
   SystemMessage message_for(std::int32_t code) override;
   Result<NativePath> temp_dir() override;
-  Result<std::unique_ptr<WorkFolder>> open_work_folder(const NativePath& path) override;
+  Result<std::unique_ptr<WorkFolder>> make_work_folder(const NativePath& temp) override;
   std::unique_ptr<ExpectedBytes> expect_image(std::span<const std::uint8_t> image) override;
   void open_with_desktop(const NativePath& path) override;
 

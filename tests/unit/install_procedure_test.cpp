@@ -15,7 +15,6 @@ namespace {
 using testing::failure_of;
 using testing::fake_description;
 using testing::FakeSystem;
-using testing::text_of;
 
 class InstallProcedure : public ::testing::Test {
  protected:
@@ -25,12 +24,6 @@ class InstallProcedure : public ::testing::Test {
     return failure_of(run_install(system_, payload_, dir));
   }
 
-  // The fake's temporary folder "T" and the work folder's name, joined by the
-  // system's own separator.
-  static std::string work_folder() {
-    return text_of(NativePath::from_utf8("T") / NativePath::from_utf8("slm-setup"));
-  }
-
   FakeSystem system_;
   std::vector<std::uint8_t> payload_;
 };
@@ -38,9 +31,9 @@ class InstallProcedure : public ::testing::Test {
 TEST_F(InstallProcedure, RunsTheStepsInOrder) {
   EXPECT_EQ(install(), std::nullopt);
   EXPECT_EQ(system_.events,
-            (std::vector<std::string>{"open folder " + work_folder(), "create slm-inner-setup.exe",
-                                      "write", "close writer", "open slm-inner-setup.exe", "start",
-                                      "close reader", "wait", "remove slm-inner-setup.exe"}));
+            (std::vector<std::string>{"make folder in T", "create slm-inner-setup.exe", "write",
+                                      "close writer", "open slm-inner-setup.exe", "start",
+                                      "close reader", "wait", "remove folder"}));
   EXPECT_EQ(system_.payload_file, payload_);
   EXPECT_EQ(system_.started_args,
             (std::vector<std::string>{"/S", "/D=C:\\Program Files\\salt marsh"}));
@@ -64,7 +57,7 @@ TEST_F(InstallProcedure, JudgesTheExitCode) {
                         Case{0xFFFFFFFFu, "installer exit code -1"}}) {
     system_.exit_code = c.code;
     EXPECT_EQ(install(), c.result) << c.code;
-    EXPECT_FALSE(system_.payload_file_exists) << "the payload file is deleted after any end";
+    EXPECT_FALSE(system_.payload_file_exists) << "the work folder is deleted after any end";
   }
 }
 

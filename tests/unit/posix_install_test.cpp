@@ -106,8 +106,15 @@ class PosixInstall : public ::testing::Test {
   }
 
   fs::path record_file() const { return base_ / "record.txt"; }
+  // The user's folder of work folders; each run makes its own inside.
   fs::path work_folder() const { return tmp_ / "slm-setup"; }
-  fs::path payload_file() const { return work_folder() / "slm-inner-setup.exe"; }
+  // The run folders in it.
+  std::vector<fs::path> run_folders() const {
+    std::vector<fs::path> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(work_folder()))
+      if (entry.is_directory()) found.push_back(entry.path());
+    return found;
+  }
 
   Environment env_;
   std::unique_ptr<System> system_ = make_host_system();
@@ -120,10 +127,16 @@ TEST_F(PosixInstall, RunsTheInstallerWithExactlyTwoArguments) {
                                 "  two  spaces  ", "quote\"inside", "\xC3\xA9t\xC3\xA9"}) {
     fs::remove(record_file());
     EXPECT_EQ(install(dir), std::nullopt) << dir;
-    EXPECT_EQ(lines_of(read_text(record_file())),
-              (std::vector<std::string>{payload_file().string(), "/S", "/D=" + dir}));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(payload_file()))) << "payload file deleted";
-    EXPECT_TRUE(fs::is_directory(work_folder())) << "work folder kept";
+    const std::vector<std::string> line = lines_of(read_text(record_file()));
+    ASSERT_EQ(line.size(), 3u);
+    const fs::path program = line[0];
+    EXPECT_EQ(program.filename(), "slm-inner-setup.exe");
+    EXPECT_EQ(program.parent_path().parent_path(), work_folder());
+    EXPECT_TRUE(program.parent_path().filename().string().starts_with("slm-setup-"));
+    EXPECT_EQ(line[1], "/S");
+    EXPECT_EQ(line[2], "/D=" + dir);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(program.parent_path()))) << "run folder deleted";
+    EXPECT_TRUE(fs::is_directory(work_folder())) << "folder of work folders kept";
   }
 }
 
@@ -145,16 +158,38 @@ TEST_F(PosixInstall, JudgesTheExitStatus) {
     env_.set(c.variable, c.value);
     EXPECT_EQ(install("/opt/x"), c.result) << c.variable << "=" << c.value;
     env_.unset(c.variable);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(payload_file())));
+    EXPECT_TRUE(run_folders().empty());
   }
 }
 
-TEST_F(PosixInstall, UsesAnExistingWorkFolderUnchanged) {
+// A failed run leaves its folder and payload; the next run removes them, and
+// leaves what is not a run folder alone.
+TEST_F(PosixInstall, NextRunRemovesWhatAnEarlierRunLeft) {
   fs::create_directories(work_folder());
   ::chmod(work_folder().c_str(), 0700);
   write_text(work_folder() / "other.txt", "keep me");
+  EXPECT_EQ(install(std::string("/opt/a\0b", 8)), "run installer: nul byte found in provided data");
+  ASSERT_EQ(run_folders().size(), 1u);
+  const fs::path leftover = run_folders().front();
+  fs::create_directories(leftover / "inner" / "deeper");
+  fs::create_directory(base_ / "kept");
+  write_text(base_ / "kept" / "file", "kept");
+  fs::create_directory_symlink(base_ / "kept", leftover / "inner" / "link");
   EXPECT_EQ(install("/opt/x"), std::nullopt);
+  EXPECT_TRUE(run_folders().empty());
   EXPECT_EQ(read_text(work_folder() / "other.txt"), "keep me");
+  EXPECT_EQ(read_text(base_ / "kept" / "file"), "kept") << "not removed through the link";
+}
+
+// Two runs at the same time each write, check and run their own file.
+TEST_F(PosixInstall, TwoRunsAtOnceBothSucceed) {
+  env_.set("SLM_FAKE_SLEEP_MS", "300");
+  std::optional<std::string> first = "not answered";
+  std::thread other([&] { first = install("/opt/first"); });
+  EXPECT_EQ(install("/opt/second"), std::nullopt);
+  other.join();
+  EXPECT_EQ(first, std::nullopt);
+  EXPECT_TRUE(run_folders().empty());
 }
 
 TEST_F(PosixInstall, CreatesMissingParentsOfTheTemporaryFolder) {
@@ -165,19 +200,15 @@ TEST_F(PosixInstall, CreatesMissingParentsOfTheTemporaryFolder) {
 }
 
 TEST_F(PosixInstall, NulInTheFolderLeavesTheCompletePayloadFile) {
-  // A longer, unrunnable leftover of an earlier attempt is truncated and rewritten.
-  fs::create_directories(work_folder());
-  ::chmod(work_folder().c_str(), 0700);
-  write_text(payload_file(), std::string(payload().size() + 4096, 'x'));
-  ::chmod(payload_file().c_str(), 0600);
-
   EXPECT_EQ(install(std::string("/opt/a\0b", 8)), "run installer: nul byte found in provided data");
   EXPECT_FALSE(fs::exists(record_file())) << "nothing was started";
-  const std::vector<std::uint8_t> written = read_bytes(payload_file());
+  ASSERT_EQ(run_folders().size(), 1u);
+  const fs::path payload_file = run_folders().front() / "slm-inner-setup.exe";
+  const std::vector<std::uint8_t> written = read_bytes(payload_file);
   ASSERT_EQ(written.size(), payload().size());
   EXPECT_TRUE(std::equal(written.begin(), written.end(), payload().begin()));
   struct stat st;
-  ASSERT_EQ(::stat(payload_file().c_str(), &st), 0);
+  ASSERT_EQ(::stat(payload_file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
@@ -187,11 +218,10 @@ TEST_F(PosixInstall, AFileNamedLikeTheWorkFolderIsANameClash) {
   EXPECT_FALSE(fs::exists(record_file()));
 }
 
-// Entries planted where the work folder or the payload file go are refused,
-// and nothing is written through them.
+// Entries planted where the folder of work folders goes are refused, and
+// nothing is written through them.
 TEST_F(PosixInstall, RefusesPlantedEntries) {
   const fs::path elsewhere = base_ / "elsewhere";
-  const fs::path victim = base_ / "victim";
   struct Case {
     const char* what;
     std::function<void()> plant;
@@ -210,21 +240,6 @@ TEST_F(PosixInstall, RefusesPlantedEntries) {
          ::chmod(work_folder().c_str(), 0777);
        },
        "temp dir: " + described(EACCES)},
-      {"link in place of the payload file",
-       [&] {
-         fs::create_directory(work_folder());
-         ::chmod(work_folder().c_str(), 0700);
-         write_text(victim, "victim");
-         fs::create_symlink(victim, payload_file());
-       },
-       "write payload: " + described(ELOOP)},
-      {"FIFO in place of the payload file",
-       [&] {
-         fs::create_directory(work_folder());
-         ::chmod(work_folder().c_str(), 0700);
-         ASSERT_EQ(::mkfifo(payload_file().c_str(), 0600), 0);
-       },
-       "write payload: " + described(ENXIO)},
   };
   for (const Case& c : cases) {
     fs::remove_all(tmp_);
@@ -233,11 +248,50 @@ TEST_F(PosixInstall, RefusesPlantedEntries) {
     c.plant();
     EXPECT_EQ(install("/opt/x"), c.result) << c.what;
     EXPECT_FALSE(fs::exists(record_file())) << c.what;
-    EXPECT_FALSE(fs::exists(elsewhere / "slm-inner-setup.exe")) << c.what;
-    if (fs::exists(victim)) {
-      EXPECT_EQ(read_text(victim), "victim") << c.what;
-    }
+    EXPECT_TRUE(!fs::exists(elsewhere) || fs::is_empty(elsewhere)) << c.what;
   }
+}
+
+// Whatever has the payload's name in the run's folder when it is created
+// (only this user could have put it there) is refused untouched.
+TEST_F(PosixInstall, PayloadNameTakenInTheRunFolderIsRefusedUntouched) {
+  const fs::path victim = base_ / "victim";
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> plant;
+  } cases[] = {
+      {"hard link", [&](const fs::path& at) { fs::create_hard_link(victim, at); }},
+      {"symbolic link", [&](const fs::path& at) { fs::create_symlink(victim, at); }},
+      {"FIFO", [&](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+  };
+  const NativePath payload_name("slm-inner-setup.exe");
+  for (const auto& c : cases) {
+    write_text(victim, "victim");
+    Result<std::unique_ptr<WorkFolder>> folder =
+        system_->make_work_folder(NativePath(tmp_.string()));
+    ASSERT_TRUE(folder) << c.what;
+    ASSERT_EQ(run_folders().size(), 1u);
+    c.plant(run_folders().front() / "slm-inner-setup.exe");
+    Result<std::unique_ptr<FileWriter>> writer = (*folder)->create_file(payload_name);
+    ASSERT_FALSE(writer) << c.what;
+    EXPECT_EQ(writer.error().code, EEXIST) << c.what;
+    EXPECT_EQ(read_text(victim), "victim") << c.what;
+    (*folder)->remove();
+    EXPECT_TRUE(run_folders().empty()) << c.what;
+  }
+}
+
+// A second name given to the written file (through which it could be changed
+// after the check) makes it no payload file.
+TEST_F(PosixInstall, WrittenFileWithASecondNameIsNotOpenedToRun) {
+  const NativePath payload_name("slm-inner-setup.exe");
+  Result<std::unique_ptr<WorkFolder>> folder = system_->make_work_folder(NativePath(tmp_.string()));
+  ASSERT_TRUE(folder);
+  ASSERT_TRUE((*folder)->create_file(payload_name));
+  fs::create_hard_link(run_folders().front() / "slm-inner-setup.exe", base_ / "second name");
+  Result<std::unique_ptr<FileReader>> reader = (*folder)->open_file(payload_name);
+  ASSERT_FALSE(reader);
+  EXPECT_EQ(reader.error().code, EMLINK);
 }
 
 TEST_F(PosixInstall, RefusesAWorkFolderOfAnotherUser) {

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "installer/command_line.h"
+#include "installer/environment_block.h"
 #include "installer/error_text.h"
 #include "installer/unicode.h"
+#include "installer/work_folder_name.h"
 #include "tests/case_name.h"
 
 namespace slm {
@@ -88,6 +90,29 @@ TEST(CommandLine, InnerInstallerGetsItsArgumentsBare) {
             L"\"C:\\T\\slm-setup\\slm-inner-setup.exe\" /S /D=C:\\Program Files\\salt marsh");
   const std::array<std::wstring, 2> empty_dir = {L"/S", L"/D="};
   EXPECT_EQ(verbatim_command_line<wchar_t>(L"p.exe", empty_dir), L"\"p.exe\" /S /D=");
+}
+
+TEST(EnvironmentBlock, SetsVariablesInPlaceOfThoseOfTheSameNameInAnyCase) {
+  using namespace std::string_literals;
+  const std::array<EnvironmentEntry<wchar_t>, 2> temp = {{{L"TEMP", L"C:\\w"}, {L"TMP", L"C:\\w"}}};
+  const struct {
+    std::wstring block;
+    std::wstring expected;
+  } cases[] = {
+      {L"\0"s, L"TEMP=C:\\w\0TMP=C:\\w\0\0"s},
+      // The names in any case go, others stay in their order; a name may begin
+      // with '=', and a value may hold one.
+      {L"=C:=C:\\a\0tmp=x\0PATH=C:\\b\0Temp=y\0TEMPO=z\0A=b=c\0\0"s,
+       L"=C:=C:\\a\0PATH=C:\\b\0TEMPO=z\0A=b=c\0TEMP=C:\\w\0TMP=C:\\w\0\0"s},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(environment_block_with<wchar_t>(c.block.c_str(), std::span(temp)), c.expected);
+  EXPECT_EQ(environment_block_with<wchar_t>(nullptr, std::span(temp)), cases[0].expected);
+}
+
+TEST(WorkFolderName, IsTheFolderNameAndTheBytesInHexadecimal) {
+  const std::array<std::uint8_t, 8> bytes = {0x00, 0x01, 0x7f, 0x80, 0xab, 0xcd, 0xef, 0xff};
+  EXPECT_EQ(work_folder_name(bytes), "slm-setup-00017f80abcdefff");
 }
 
 TEST(CommandLine, ExplorerGetsOneQuotedArgument) {

@@ -69,13 +69,14 @@ TEST(ProgramImage, IsAGraphicalProgramWithoutConsole) {
 }
 
 // Windows takes these from the system folder whatever the search order: the
-// KnownDLLs of Windows 10 and 11.
+// KnownDLLs of Windows 10 and 11, and ntdll.dll, which holds the loader itself
+// and is in every process before any import is resolved.
 const std::set<std::string> kKnownDlls = {
     "advapi32.dll", "clbcatq.dll",  "combase.dll",  "comdlg32.dll", "coml2.dll",    "difxapi.dll",
     "gdi32.dll",    "gdiplus.dll",  "imagehlp.dll", "imm32.dll",    "kernel32.dll", "msctf.dll",
-    "msvcrt.dll",   "normaliz.dll", "nsi.dll",      "ole32.dll",    "oleaut32.dll", "psapi.dll",
-    "rpcrt4.dll",   "sechost.dll",  "setupapi.dll", "shcore.dll",   "shell32.dll",  "shlwapi.dll",
-    "user32.dll",   "wldap32.dll",  "ws2_32.dll"};
+    "msvcrt.dll",   "normaliz.dll", "nsi.dll",      "ntdll.dll",    "ole32.dll",    "oleaut32.dll",
+    "psapi.dll",    "rpcrt4.dll",   "sechost.dll",  "setupapi.dll", "shcore.dll",   "shell32.dll",
+    "shlwapi.dll",  "user32.dll",   "wldap32.dll",  "ws2_32.dll"};
 
 TEST(ProgramImage, ImportsOnlyDllsThatWindowsTakesFromTheSystemFolder) {
   Image image(read_file(SLM_PROGRAM_PATH));

@@ -5,7 +5,9 @@
 # table (removing the signature gives the program back), and fails to verify
 # once a byte changes. Each refusal (wrong password, a certificate not for code
 # signing, an expired one) is one line and leaves no signed file, not even an
-# earlier one. No certificate: nothing signed, no failure.
+# earlier one. No certificate: nothing signed, no failure. Paths are taken
+# relative to the caller's folder, a file name may begin with '-', and the
+# password given in the environment reaches no program the script starts.
 # Usage: sign_test.sh PROGRAM OUT_DIR
 #   leaves OUT_DIR/NAME.signed.exe, signed, for the window test under Wine.
 set -uo pipefail
@@ -116,6 +118,22 @@ a wrong password|signer.p12|wrong|wrong password
 a certificate for servers only|server.p12|right|not for code signing
 an expired certificate|expired.p12|right|expired on
 EOF
+
+echo "# relative paths from another folder, a name beginning with '-'"
+mkdir -p "$work/elsewhere" "$work/bin"
+cp "$unsigned" "$work/elsewhere/-x.exe"
+# osslsigncode as the script finds it on PATH, recording the environment it gets.
+printf '#!/bin/sh\nenv >"%s"\nexec %s "$@"\n' "$work/osslsigncode.env" "$(command -v osslsigncode)" \
+  >"$work/bin/osslsigncode"
+chmod +x "$work/bin/osslsigncode"
+(cd "$work/elsewhere" &&
+  PATH=$work/bin:$PATH SLM_SIGN_PKCS12=../signer.p12 SLM_SIGN_PASSWORD=right "$sign" -x.exe \
+    >"$work/stdout" 2>"$work/stderr")
+check "signing succeeds" [ $? = 0 ]
+check "the signed copy lies beside the program" verifies_with ca "$work/elsewhere/-x.signed.exe"
+check "its SHA-256 file matches it" bash -c "cd '$work/elsewhere' && sha256sum --quiet -c -- -x.signed.exe.sha256"
+check "osslsigncode ran" [ -s "$work/osslsigncode.env" ]
+check "without the password in its environment" fails grep -q '^SLM_SIGN_PASSWORD=' "$work/osslsigncode.env"
 
 echo "# the copy for the window test, the password from the environment"
 run_sign "$work/signer.p12" right

@@ -1,7 +1,12 @@
 // The install procedure on the Win32 back end, with the fake inner installer
-// as the payload: what the installer receives, how its end is judged, what is
-// left behind, and the guards around the payload file. Each test has a
-// temporary folder of its own (TMP and TEMP).
+// as the payload: where the work folder goes and how it is made, what the
+// installer receives, how its end is judged, what is left behind, and the
+// guards around the payload file. Each test makes its work folders in a
+// scratch folder of its own, but for the one run in the Windows folder's Temp.
+#include <windows.h>
+
+#include <sddl.h>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -9,6 +14,7 @@
 #include "installer/install_procedure.h"
 #include "installer/payload.h"
 #include "os/host.h"
+#include "os/win32/system_calls.h"
 #include "tests/windows/backend/support.h"
 
 namespace slm::testing {
@@ -17,23 +23,76 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// The host system with work folders made in `temp`, so that parallel tests
+// never meet in the Windows folder's Temp (each run clears what others left).
+class ScratchTempSystem final : public System {
+ public:
+  explicit ScratchTempSystem(fs::path temp) : temp_(std::move(temp)) {}
+
+  PathStyle path_style() const override { return host_->path_style(); }
+  std::string program_files_fallback() override { return host_->program_files_fallback(); }
+  std::optional<std::string> environment_variable(const char* name) override {
+    return host_->environment_variable(name);
+  }
+  bool exists(const NativePath& path) override { return host_->exists(path); }
+  bool is_directory(const NativePath& path) override { return host_->is_directory(path); }
+  std::unique_ptr<RegistryKey> open_registry_key(RegistryRoot root,
+                                                 std::string_view subkey) override {
+    return host_->open_registry_key(root, subkey);
+  }
+  SystemMessage message_for(std::int32_t code) override { return host_->message_for(code); }
+  Result<NativePath> temp_dir() override { return NativePath(temp_.native()); }
+  Result<std::unique_ptr<WorkFolder>> make_work_folder(const NativePath& temp) override {
+    return host_->make_work_folder(temp);
+  }
+  std::unique_ptr<ExpectedBytes> expect_image(std::span<const std::uint8_t> image) override {
+    return host_->expect_image(image);
+  }
+  void open_with_desktop(const NativePath& path) override { host_->open_with_desktop(path); }
+
+ private:
+  fs::path temp_;
+  std::unique_ptr<System> host_ = make_host_system();
+};
+
+// The work folders ("slm-setup-...") in `temp`.
+std::vector<fs::path> work_folders_in(const fs::path& temp) {
+  std::vector<fs::path> found;
+  for (const fs::directory_entry& entry : fs::directory_iterator(temp))
+    if (entry.path().filename().wstring().starts_with(L"slm-setup-")) found.push_back(entry.path());
+  return found;
+}
+
+// The fake installer's record: the program's quoted path, then the rest.
+struct RecordedLine {
+  fs::path program;
+  std::string arguments;
+};
+RecordedLine split_record(const std::string& line) {
+  const std::size_t end = line.find('"', 1);
+  if (line.empty() || line[0] != '"' || end == std::string::npos) return {};
+  return {fs::path(wide(line.substr(1, end - 1))), line.substr(end + 1)};
+}
+
 class InstallTest : public ::testing::Test {
  protected:
+  void SetUp() override { fs::create_directories(temp()); }
+
   fs::path temp() const { return scratch_.path() / L"temp"; }
-  fs::path work_folder() const { return temp() / L"slm-setup"; }
-  fs::path payload_file() const { return work_folder() / L"slm-inner-setup.exe"; }
   fs::path record() const { return scratch_.path() / L"record.txt"; }
+  fs::path temp_record() const { return scratch_.path() / L"temp-record.txt"; }
+  std::vector<fs::path> work_folders() const { return work_folders_in(temp()); }
 
   // The failure text, or nothing on success.
   std::optional<std::string> install(const std::string& dir) {
-    Result<void, std::string> done = run_install(*system_, payload(), dir);
+    Result<void, std::string> done = run_install(system_, payload(), dir);
     if (done) return std::nullopt;
     return done.error();
   }
 
   // The fake installer's command line, and the file is gone for the next run.
-  std::string take_record() {
-    std::string line = read_file(record());
+  RecordedLine take_record() {
+    RecordedLine line = split_record(read_file(record()));
     fs::remove(record());
     return line;
   }
@@ -43,27 +102,76 @@ class InstallTest : public ::testing::Test {
   }
 
   ScratchFolder scratch_;
-  ScopedVariable tmp_{L"TMP", temp().native()};
-  ScopedVariable temp_{L"TEMP", temp().native()};
   ScopedVariable record_{L"SLM_FAKE_RECORD", record().native()};
-  std::unique_ptr<System> system_ = make_host_system();
+  ScopedVariable temp_record_{L"SLM_FAKE_TEMP_RECORD", temp_record().native()};
+  ScratchTempSystem system_{temp()};
 };
 
+// The run that the program makes: in the Windows folder's Temp, in a folder
+// of its own that is gone afterwards, whatever TEMP and TMP say.
+TEST_F(InstallTest, WorkFolderLiesInTheWindowsFoldersTempAndIsGoneAfterwards) {
+  ScopedVariable tmp{L"TMP", temp().native()};
+  ScopedVariable temp_variable{L"TEMP", temp().native()};
+  wchar_t windows[MAX_PATH];
+  ASSERT_NE(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
+  const fs::path windows_temp = fs::path(windows) / L"Temp";
+  std::unique_ptr<System> host = make_host_system();
+  Result<NativePath> temp_dir = host->temp_dir();
+  ASSERT_TRUE(temp_dir);
+  EXPECT_EQ(fs::path(temp_dir->native()), windows_temp);
+
+  Result<void, std::string> done = run_install(*host, payload(), "C:\\x");
+  ASSERT_TRUE(done) << done.error();
+  const RecordedLine line = take_record();
+  EXPECT_EQ(line.program.parent_path().parent_path(), windows_temp);
+  const std::wstring folder = line.program.parent_path().filename().wstring();
+  EXPECT_TRUE(folder.starts_with(L"slm-setup-") && folder.size() == 10 + 16) << utf8(folder);
+  EXPECT_EQ(line.program.filename(), L"slm-inner-setup.exe");
+  EXPECT_FALSE(fs::exists(line.program.parent_path()));
+  EXPECT_TRUE(work_folders().empty()) << "nothing in TEMP";
+}
+
 TEST_F(InstallTest, InstallerGetsItsQuotedPathThenSilentAndTheFolderBare) {
-  fs::create_directories(temp());
   for (const std::string dir :
        {"C:\\Program Files\\salt marsh", "", "D:\\Pr\xC3\xB6gramme \xE2\x98\x83\\salt marsh",
         "C:\\a \"quoted\" name\\"}) {
     SCOPED_TRACE(dir);
     ASSERT_EQ(install(dir), std::nullopt);
-    EXPECT_EQ(take_record(), "\"" + path_text(payload_file()) + "\" /S /D=" + dir);
-    EXPECT_FALSE(fs::exists(payload_file()));
-    EXPECT_TRUE(fs::is_directory(work_folder()));
+    const RecordedLine line = take_record();
+    EXPECT_EQ(line.program.parent_path().parent_path(), temp());
+    EXPECT_EQ(line.program.filename(), L"slm-inner-setup.exe");
+    EXPECT_EQ(line.arguments, " /S /D=" + dir);
+    EXPECT_TRUE(work_folders().empty()) << "nothing of the run is left";
   }
 }
 
+// The installer's own temporary files go into the protected folder.
+TEST_F(InstallTest, InstallerSeesTempAndTmpInItsWorkFolder) {
+  ScopedVariable tmp{L"tmp", L"C:\\elsewhere"};
+  ASSERT_EQ(install("C:\\x"), std::nullopt);
+  const fs::path folder = take_record().program.parent_path();
+  EXPECT_EQ(read_file(temp_record()), path_text(folder) + "\n" + path_text(folder) + "\n");
+}
+
+// A handle that this process made inheritable (as any thread may, at any
+// moment) stays here: the installer inherits none.
+TEST_F(InstallTest, InstallerInheritsNoHandle) {
+  const fs::path marker = scratch_.path() / L"marker.txt";
+  const fs::path handle_record = scratch_.path() / L"handle.txt";
+  SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+  HANDLE file = CreateFileW(marker.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  ScopedVariable handle{L"SLM_FAKE_HANDLE",
+                        std::to_wstring(reinterpret_cast<std::uintptr_t>(file))};
+  ScopedVariable record{L"SLM_FAKE_HANDLE_RECORD", handle_record.native()};
+  EXPECT_EQ(install("C:\\x"), std::nullopt);
+  CloseHandle(file);
+  ASSERT_TRUE(fs::exists(handle_record));
+  EXPECT_EQ(read_file(handle_record), "") << "the installer holds the file through the handle";
+}
+
 TEST_F(InstallTest, ExitCodeOtherThanZeroIsReportedSigned) {
-  fs::create_directories(temp());
   const struct {
     const wchar_t* exit;
     std::optional<std::string> answer;
@@ -76,72 +184,113 @@ TEST_F(InstallTest, ExitCodeOtherThanZeroIsReportedSigned) {
     SCOPED_TRACE(utf8(c.exit));
     ScopedVariable exit{L"SLM_FAKE_EXIT", c.exit};
     EXPECT_EQ(install("C:\\x"), c.answer);
-    EXPECT_FALSE(take_record().empty());
-    EXPECT_FALSE(fs::exists(payload_file()));
+    EXPECT_FALSE(take_record().program.empty());
+    EXPECT_TRUE(work_folders().empty());
   }
 }
 
-TEST_F(InstallTest, MissingTemporaryFolderIsMadeWithItsParents) {
-  ScopedVariable tmp{L"TMP", (temp() / L"a" / L"b").native()};
-  EXPECT_EQ(install("C:\\x"), std::nullopt);
-  EXPECT_TRUE(fs::is_directory(temp() / L"a" / L"b" / L"slm-setup"));
-}
-
-TEST_F(InstallTest, FileNamedLikeTheWorkFolderIsANameClash) {
-  fs::create_directories(temp());
-  write_file(work_folder(), "not a folder");
-  EXPECT_EQ(install("C:\\x"), "temp dir: " + described(ERROR_ALREADY_EXISTS));
+TEST_F(InstallTest, MissingTemporaryFolderIsReported) {
+  fs::remove(temp());
+  EXPECT_EQ(install("C:\\x"), "temp dir: " + described(ERROR_PATH_NOT_FOUND));
   EXPECT_FALSE(fs::exists(record()));
 }
 
-TEST_F(InstallTest, WorkFolderKeepsOtherFilesAndLeftoverPayloadIsRewritten) {
-  fs::create_directories(work_folder());
-  write_file(work_folder() / L"other.txt", "stays");
-  // Longer than the payload: the run only starts if the file is truncated
-  // and rewritten to exactly the payload.
-  write_file(payload_file(), std::string(payload().size() + 4096, 'x'));
-  EXPECT_EQ(install("C:\\x"), std::nullopt);
-  EXPECT_FALSE(take_record().empty());
-  EXPECT_EQ(read_file(work_folder() / L"other.txt"), "stays");
-}
-
-TEST_F(InstallTest, NulInFolderStartsNothingAndLeavesThePayload) {
+// A failed run leaves its folder and the complete payload; the next run
+// removes them, and entries of other names stay.
+TEST_F(InstallTest, NulInFolderLeavesThePayloadUntilTheNextRun) {
+  write_file(temp() / L"other.txt", "stays");
   EXPECT_EQ(install(std::string("C:\\a\0b", 6)), "run installer: nul byte found in provided data");
   EXPECT_FALSE(fs::exists(record()));
-  EXPECT_EQ(read_file(payload_file()), payload_bytes());
+  ASSERT_EQ(work_folders().size(), 1u);
+  const fs::path leftover = work_folders().front();
+  EXPECT_EQ(read_file(leftover / L"slm-inner-setup.exe"), payload_bytes());
+  fs::create_directories(leftover / L"ns1.tmp" / L"inner");
+  write_file(leftover / L"ns1.tmp" / L"inner" / L"plugin.dll", "left by an installer");
+
+  EXPECT_EQ(install("C:\\x"), std::nullopt);
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_TRUE(work_folders().empty());
+  EXPECT_EQ(read_file(temp() / L"other.txt"), "stays");
 }
 
-TEST_F(InstallTest, PayloadFileOfARunningInstallerCannotBeRewritten) {
-  fs::create_directories(temp());
+// Another run's folder is held and left alone: two copies installing at the
+// same time both succeed, each with its own payload file.
+TEST_F(InstallTest, TwoRunsAtOnceBothSucceed) {
   std::optional<std::string> first_answer = "not answered";
   std::thread first;
   {
-    ScopedVariable sleep{L"SLM_FAKE_SLEEP_MS", L"4000"};
+    ScopedVariable sleep{L"SLM_FAKE_SLEEP_MS", L"3000"};
     first = std::thread([&] { first_answer = install("C:\\first"); });
     ASSERT_TRUE(wait_for_file(record(), 20s));
   }
-  EXPECT_EQ(install("C:\\second"), "write payload: " + described(ERROR_SHARING_VIOLATION));
+  const fs::path first_program = take_record().program;
+  EXPECT_EQ(install("C:\\second"), std::nullopt);
+  const fs::path second_program = take_record().program;
   first.join();
   EXPECT_EQ(first_answer, std::nullopt);
+  EXPECT_NE(first_program.parent_path(), second_program.parent_path());
+  EXPECT_TRUE(work_folders().empty());
 }
 
-TEST_F(InstallTest, WorkFolderThatIsALinkIsRefused) {
+// A link among the leftovers is removed as a link, never followed.
+TEST_F(InstallTest, LeftoverThatIsALinkIsNotFollowed) {
   const fs::path elsewhere = scratch_.path() / L"elsewhere";
   fs::create_directories(elsewhere);
-  fs::create_directories(temp());
-  FolderLink link(work_folder(), elsewhere);
+  write_file(elsewhere / L"keep.txt", "keep me");
+  FolderLink link(temp() / L"slm-setup-link", elsewhere);
   if (!link.made()) GTEST_SKIP() << "no folder link can be made here";
-  EXPECT_EQ(install("C:\\x"), "temp dir: " + described(ERROR_CANT_ACCESS_FILE));
-  EXPECT_TRUE(fs::is_empty(elsewhere));
+  EXPECT_EQ(install("C:\\x"), std::nullopt);
+  EXPECT_EQ(read_file(elsewhere / L"keep.txt"), "keep me");
 }
 
-TEST_F(InstallTest, PayloadFileWithASecondNameIsRefusedUntouched) {
-  fs::create_directories(work_folder());
-  const fs::path precious = scratch_.path() / L"precious.dll";
-  write_file(precious, "keep me");
-  ASSERT_TRUE(CreateHardLinkW(payload_file().c_str(), precious.c_str(), nullptr));
-  EXPECT_EQ(install("C:\\x"), "write payload: " + described(ERROR_CANT_ACCESS_FILE));
-  EXPECT_EQ(read_file(precious), "keep me");
+// How a work folder is made: the descriptor the creation is given, and a
+// name that is taken passed over.
+class WorkFolderMaking : public InstallTest {
+ protected:
+  static std::string sddl_of(PSECURITY_DESCRIPTOR descriptor) {
+    LPWSTR text = nullptr;
+    if (!ConvertSecurityDescriptorToStringSecurityDescriptorW(
+            descriptor, SDDL_REVISION_1, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+            &text, nullptr))
+      return "not convertible";
+    std::string sddl = utf8(text);
+    LocalFree(text);
+    return sddl;
+  }
+};
+
+TEST_F(WorkFolderMaking, DescriptorLetsOnlySystemAndAdministratorsIn) {
+  const win32::UniqueLocalDescriptor descriptor = win32::work_folder_descriptor();
+  ASSERT_TRUE(descriptor);
+  // Owner Administrators; the list protected from inheritance; full access,
+  // inherited by files and folders inside, for SYSTEM and Administrators only.
+  EXPECT_EQ(sddl_of(descriptor.get()), "O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)");
+}
+
+TEST_F(WorkFolderMaking, NameTakenBeforehandIsNotUsed) {
+  fs::create_directories(temp() / L"taken");
+  write_file(temp() / L"taken" / L"planted.dll", "planted");
+  std::vector<std::wstring> names = {L"taken", L"fresh"};
+  std::vector<std::pair<std::wstring, std::string>> creations;
+  const auto next_name = [&] {
+    std::wstring name = names.front();
+    names.erase(names.begin());
+    return name;
+  };
+  const auto create = [&](const NativePath& path, PSECURITY_DESCRIPTOR descriptor) {
+    creations.emplace_back(path.native(), sddl_of(descriptor));
+    return win32::create_new_folder(path, descriptor);
+  };
+  Result<std::unique_ptr<WorkFolder>> folder =
+      win32::make_work_folder(NativePath(temp().native()), next_name, create);
+  ASSERT_TRUE(folder);
+  const std::string sddl = sddl_of(win32::work_folder_descriptor().get());
+  EXPECT_EQ(creations,
+            (std::vector<std::pair<std::wstring, std::string>>{
+                {(temp() / L"taken").native(), sddl}, {(temp() / L"fresh").native(), sddl}}));
+  folder->reset();
+  EXPECT_TRUE(fs::is_empty(temp() / L"fresh"));
+  EXPECT_EQ(read_file(temp() / L"taken" / L"planted.dll"), "planted");
 }
 
 // The guards themselves, step by step: what another program may do to the
@@ -149,11 +298,16 @@ TEST_F(InstallTest, PayloadFileWithASecondNameIsRefusedUntouched) {
 class PayloadFileGuardTest : public InstallTest {
  protected:
   void SetUp() override {
+    InstallTest::SetUp();
     Result<std::unique_ptr<WorkFolder>> folder =
-        system_->open_work_folder(NativePath(work_folder().native()));
+        system_.make_work_folder(NativePath(temp().native()));
     ASSERT_TRUE(folder);
     folder_ = std::move(*folder);
+    ASSERT_EQ(work_folders().size(), 1u);
+    work_folder_ = work_folders().front();
   }
+
+  fs::path payload_file() const { return work_folder_ / L"slm-inner-setup.exe"; }
 
   // What another program gets when it tries to change the file at `path`.
   static DWORD open_for_writing(const fs::path& path) {
@@ -172,6 +326,7 @@ class PayloadFileGuardTest : public InstallTest {
 
   const NativePath payload_name_{L"slm-inner-setup.exe"};
   std::unique_ptr<WorkFolder> folder_;
+  fs::path work_folder_;
 };
 
 TEST_F(PayloadFileGuardTest, NobodyElseWritesRenamesOrDeletesItWhileItIsWritten) {
@@ -180,7 +335,17 @@ TEST_F(PayloadFileGuardTest, NobodyElseWritesRenamesOrDeletesItWhileItIsWritten)
   EXPECT_EQ(open_for_writing(payload_file()), ERROR_SHARING_VIOLATION);
   EXPECT_FALSE(renamed(payload_file()));
   EXPECT_FALSE(DeleteFileW(payload_file().c_str()));
-  EXPECT_FALSE(renamed(work_folder()));
+  EXPECT_FALSE(renamed(work_folder_));
+}
+
+TEST_F(PayloadFileGuardTest, NameTakenInTheFolderIsRefusedUntouched) {
+  const fs::path precious = scratch_.path() / L"precious.dll";
+  write_file(precious, "keep me");
+  ASSERT_TRUE(CreateHardLinkW(payload_file().c_str(), precious.c_str(), nullptr));
+  Result<std::unique_ptr<FileWriter>> writer = folder_->create_file(payload_name_);
+  ASSERT_FALSE(writer);
+  EXPECT_EQ(writer.error().code, ERROR_FILE_EXISTS);
+  EXPECT_EQ(read_file(precious), "keep me");
 }
 
 TEST_F(PayloadFileGuardTest, CheckedFileStaysAsItIsUntilItHasBeenStarted) {
@@ -194,7 +359,7 @@ TEST_F(PayloadFileGuardTest, CheckedFileStaysAsItIsUntilItHasBeenStarted) {
   EXPECT_EQ(open_for_writing(payload_file()), ERROR_SHARING_VIOLATION);
   EXPECT_FALSE(renamed(payload_file()));
   EXPECT_FALSE(DeleteFileW(payload_file().c_str()));
-  EXPECT_FALSE(renamed(work_folder()));
+  EXPECT_FALSE(renamed(work_folder_));
 
   const std::string args[] = {"/S", "/D=C:\\x y"};
   Result<std::unique_ptr<InstallerProcess>> process = (*reader)->start(args);

@@ -119,8 +119,7 @@ TEST(ProgramTest, DemoInstallerInstallsAndIsFoundAfterwards) {
   ASSERT_EQ(installed.lines.size(), 1u);
   EXPECT_EQ(answer(installed.lines[0]), json({{"ok", nullptr}}));
   EXPECT_TRUE(fs::is_regular_file(dir / L"desktop.exe"));
-  EXPECT_TRUE(fs::is_directory(scratch.path() / L"temp" / L"slm-setup"));
-  EXPECT_FALSE(fs::exists(scratch.path() / L"temp" / L"slm-setup" / L"slm-inner-setup.exe"));
+  EXPECT_FALSE(fs::exists(scratch.path() / L"temp")) << "nothing in the user's temporary folder";
 
   ProgramRun found = run_program(invoke, requests({{{"cmd", "existing_install"}}}));
   ASSERT_EQ(found.lines.size(), 1u);

@@ -1,0 +1,27 @@
+#include "os/win32/errors.h"
+#include "os/win32/system_calls.h"
+#include "win32/grow_buffer.h"
+
+namespace slm::win32 {
+
+Result<NativePath> windows_folder() {
+  std::wstring folder(MAX_PATH, L'\0');
+  if (!grow_until_fits(folder, [](std::wstring& buffer) {
+        return text_length_answer(
+            GetWindowsDirectoryW(buffer.data(), static_cast<UINT>(buffer.size())), buffer.size());
+      }))
+    return last_os_error();
+  return NativePath(std::move(folder));
+}
+
+// The user's own temporary folder (GetTempPathW, and GetTempPath2W too for an
+// elevated process that is not SYSTEM) is writable by every unelevated
+// program of that user, and TEMP can point anywhere; the Windows folder's Temp
+// lets users make entries but not change what others made in it.
+Result<NativePath> temp_folder() {
+  Result<NativePath> windows = windows_folder();
+  if (!windows) return windows.error();
+  return *windows / NativePath(L"Temp");
+}
+
+}  // namespace slm::win32

@@ -1,0 +1,20 @@
+#include "os/win32/system_calls.h"  // windows.h first
+
+#include <sddl.h>
+
+namespace slm::win32 {
+
+// Owner Administrators; a protected list (nothing inherited from the folder
+// above) granting full access to SYSTEM and Administrators only, inherited
+// by every file and folder made inside.
+constexpr wchar_t kWorkFolderSddl[] = L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
+
+UniqueLocalDescriptor work_folder_descriptor() {
+  UniqueLocalDescriptor descriptor;
+  // Unchecked: the text is a constant; a null descriptor fails the creation.
+  ConvertStringSecurityDescriptorToSecurityDescriptorW(kWorkFolderSddl, SDDL_REVISION_1,
+                                                       descriptor.put(), nullptr);
+  return descriptor;
+}
+
+}  // namespace slm::win32
