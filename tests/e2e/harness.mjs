@@ -158,10 +158,17 @@ export function startProgram(display, { program = programs.fake, env = {}, inspe
     const tail = result.stderr.trim().split('\n').slice(-15).join('\n');
     return `the program ${status}; ${tail ? `the end of its standard error:\n${tail}` : 'it wrote nothing to standard error'}`;
   };
-  // Ends the program and removes its folders.
+  // Ends the program and removes its folders. The web view's own processes
+  // may still be writing their caches there as they end, so the removal is
+  // tried again a few times, and a folder left in the temporary folder fails
+  // nothing.
   const stop = async () => {
     await end(child);
-    rmSync(home, { recursive: true, force: true });
+    try {
+      rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    } catch (error) {
+      console.error(`# ${home} was left behind: ${error.message}`);
+    }
   };
   return { child, dirs, ended, stderr: () => stderr, hasEnded: () => result, state, stop };
 }
