@@ -98,17 +98,23 @@ void for_each_entry(int folder, Visit visit) {
   ::closedir(listing);
 }
 
+void remove_folder(int parent, const char* name, int folder);
+
 // Removes everything in the folder open at `folder`, never through a link: a
 // link is removed as a link, a folder opened without following one.
 void remove_contents(int folder) {
   for_each_entry(folder, [&](const char* name) {
     if (::unlinkat(folder, name, 0) == 0 || errno != EISDIR) return;
     UniqueFd inner(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!inner) return;
-    remove_contents(inner.get());
-    // Unchecked: what stays is removed by a later run.
-    ::unlinkat(folder, name, AT_REMOVEDIR);
+    if (inner) remove_folder(folder, name, inner.get());
   });
+}
+
+// Removes the folder `name` of `parent`, open at `folder`, with what it holds.
+void remove_folder(int parent, const char* name, int folder) {
+  remove_contents(folder);
+  // Unchecked: what stays is removed by a later run.
+  ::unlinkat(parent, name, AT_REMOVEDIR);
 }
 
 class PosixWorkFolder final : public WorkFolder {
@@ -141,11 +147,7 @@ class PosixWorkFolder final : public WorkFolder {
         std::make_unique<PosixFileReader>(std::move(file), path_ / name));
   }
 
-  void remove() override {
-    remove_contents(fd_.get());
-    // Unchecked: the System interface does not report a failed delete.
-    ::unlinkat(parent_.get(), name_.c_str(), AT_REMOVEDIR);
-  }
+  void remove() override { remove_folder(parent_.get(), name_.c_str(), fd_.get()); }
 
  private:
   UniqueFd parent_;
@@ -194,10 +196,7 @@ void remove_leftover_runs(int parent) {
   for_each_entry(parent, [&](const char* name) {
     UniqueFd run(
         ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    if (!run || !lock_run_folder(run.get())) return;
-    remove_contents(run.get());
-    // Unchecked: what stays is removed by a later run.
-    ::unlinkat(parent, name, AT_REMOVEDIR);
+    if (run && lock_run_folder(run.get())) remove_folder(parent, name, run.get());
   });
 }
 
