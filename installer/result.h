@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -60,5 +61,10 @@ class [[nodiscard]] Result<void, E> {
  private:
   std::optional<E> error_;
 };
+
+// Lets a failure pass, saying why it may: the one way to leave an outcome
+// unchecked, so that every such place carries its reason and can be found.
+template <class Outcome>
+constexpr void tolerate(const Outcome& /*outcome*/, std::string_view /*why*/) {}
 
 }  // namespace slm
