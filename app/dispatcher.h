@@ -1,8 +1,8 @@
 #pragma once
 // The single native receiver of the page's command calls.
 //
-// The shell calls dispatch() on its window thread, one call at a time, for
-// every call not addressed to one of its own page modules. What each command
+// The back end (app/backend.h) calls dispatch() on the shell's window thread,
+// one call at a time, for every call the page makes. What each command
 // takes and where it runs is declared in app/command_table.cpp. Commands that
 // run on the window thread are answered before dispatch() returns, so calls are
 // answered in the order they arrive; blocking commands run as one job each on
@@ -28,7 +28,7 @@ class Dispatcher {
 
   // Handles one call: `args` is the call's arguments object (null when the
   // page passed none). Returns false when `name` is not in the command
-  // table; the call is then not answered, and the shell rejects it with
+  // table; the call is then not answered, and the back end rejects it with
   // command_not_found_text(name).
   bool dispatch(std::string_view name, const nlohmann::json& args, const Responder& respond) const;
 

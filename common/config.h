@@ -1,8 +1,8 @@
 #pragma once
 // The program's constant configuration, fixed when the program is built.
-// Nothing here can be changed at run time. The program's identity (kProductName,
-// kVersion, kIdentifier, kPackageDescription) is written in common/product.json,
-// which the Windows resources and tools/sign read too; CMake writes it into
+// Nothing here can be changed at run time. The program's identity is written in
+// common/product.json, which the Windows resources and tools/sign read too;
+// CMake writes what the code reads of it (kProductName, kIdentifier) into
 // common/product.h.
 
 #include <cstdint>
@@ -12,7 +12,8 @@
 
 namespace slm::config {
 
-// The page's own origin: http://<kOriginHost>/ on Windows, <kLinuxScheme>://<kOriginHost>/ on Linux.
+// The page's own origin: http://<kOriginHost>/ on Windows, slm://<kOriginHost>/
+// on Linux (the GTK shell's own scheme).
 inline constexpr std::string_view kOriginHost = "saltmarsh.localhost";
 
 struct Rgba {

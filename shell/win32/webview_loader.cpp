@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "installer/environment_block.h"
+#include "installer/native_path.h"
 #include "shell/webview_runtime.h"
 #include "shell/win32/fail_fast.h"
 #include "shell/win32/webview_environment.h"
@@ -37,7 +38,7 @@ constexpr wchar_t kClientStateKey[] =
     L"SOFTWARE\\Microsoft\\EdgeUpdate\\ClientState\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
 constexpr wchar_t kClientsKey[] =
     L"SOFTWARE\\Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
-constexpr wchar_t kClientLibrary[] = L"\\EBWebView\\x64\\EmbeddedBrowserWebView.dll";
+constexpr wchar_t kClientLibrary[] = L"EBWebView\\x64\\EmbeddedBrowserWebView.dll";
 constexpr char kCreateEnvironment[] = "CreateWebViewEnvironmentWithOptionsInternal";
 constexpr int kInstalledRuntime = 0;
 
@@ -57,11 +58,12 @@ struct Registered {
   bool present = false;
 };
 
-std::optional<Registered> client_library(const std::wstring& version_folder,
+std::optional<Registered> client_library(const NativePath& version_folder,
                                          std::wstring_view version) {
   if (!is_usable_runtime_version(win32::utf8_from_wide_lossy(version))) return std::nullopt;
-  std::wstring library = version_folder + kClientLibrary;
-  return Registered{library, GetFileAttributesW(library.c_str()) != INVALID_FILE_ATTRIBUTES};
+  const NativePath library = version_folder / NativePath(kClientLibrary);
+  return Registered{library.native(),
+                    GetFileAttributesW(library.c_str()) != INVALID_FILE_ATTRIBUTES};
 }
 
 std::optional<Registered> library_from_client_state() {
@@ -70,29 +72,35 @@ std::optional<Registered> library_from_client_state() {
   while (!folder->empty() && folder->back() == L'\\') folder->pop_back();
   std::wstring_view version(*folder);
   version.remove_prefix(version.find_last_of(L'\\') + 1);  // npos + 1 is 0: all of it
-  return client_library(*folder, version);
+  return client_library(NativePath(*folder), version);
 }
 
 std::optional<Registered> library_from_clients() {
   std::optional<std::wstring> version = read_machine_string(kClientsKey, L"pv");
   std::optional<std::wstring> location = read_machine_string(kClientsKey, L"location");
   if (!version || !location || location->empty()) return std::nullopt;
-  return client_library(*location + L"\\" + *version, *version);
+  return client_library(NativePath(*location) / NativePath(*version), *version);
 }
 
 // The runtime reads WEBVIEW2_* variables as settings that override the
 // program's own: extra browser arguments (a remote debugging port would open
 // the elevated page to every local program), another browser folder, another
-// profile. Any user can set them without elevation, so they go.
-void remove_runtime_variables() {
+// profile. Any user can set them without elevation, so they go, and a runtime
+// is started only once they are gone.
+HRESULT remove_runtime_variables() {
   std::vector<std::wstring> names;
-  if (const win32::UniqueEnvironmentBlock block{GetEnvironmentStringsW()}) {
+  {
+    const win32::UniqueEnvironmentBlock block{GetEnvironmentStringsW()};
+    if (!block) return last_error_result();
     for (LPWCH entry = block.get(); *entry != L'\0'; entry += wcslen(entry) + 1) {
       const std::wstring_view name = environment_entry_name(std::wstring_view(entry));
       if (is_runtime_variable(name)) names.emplace_back(name);
     }
   }
-  for (const std::wstring& name : names) SetEnvironmentVariableW(name.c_str(), nullptr);
+  for (const std::wstring& name : names) {
+    if (!SetEnvironmentVariableW(name.c_str(), nullptr)) return last_error_result();
+  }
+  return S_OK;
 }
 
 }  // namespace
@@ -100,7 +108,8 @@ void remove_runtime_variables() {
 HRESULT create_webview_environment(
     const std::wstring& user_data_folder,
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) {
-  remove_runtime_variables();  // before the runtime's code is loaded at all
+  // Before the runtime's code is loaded at all.
+  if (const HRESULT removed = remove_runtime_variables(); FAILED(removed)) return removed;
   std::optional<Registered> found = library_from_client_state();
   if (!found || !found->present) {
     std::optional<Registered> other = library_from_clients();
