@@ -7,6 +7,7 @@
 #include "installer/locations.h"
 #include "installer/registry_text.h"
 #include "tests/case_name.h"
+#include "tests/support/text.h"
 #include "tests/unit/fake_system.h"
 
 namespace slm {
@@ -15,6 +16,7 @@ namespace {
 using testing::FakeDialog;
 using testing::FakeExit;
 using testing::FakeSystem;
+using testing_support::utf16le;
 
 struct EnvCase {
   const char* what;
@@ -54,13 +56,6 @@ TEST(DefaultDir, UsesTheSystemsSeparatorAndFallback) {
   system.style = PathStyle::posix;
   system.fallback = "/home/u/.local/opt";
   EXPECT_EQ(default_dir(system), "/home/u/.local/opt/salt marsh");
-}
-
-// UTF-16LE bytes of ASCII text.
-std::vector<std::uint8_t> utf16le(std::string_view text) {
-  std::vector<std::uint8_t> bytes;
-  for (char c : text) bytes.insert(bytes.end(), {static_cast<std::uint8_t>(c), 0});
-  return bytes;
 }
 
 RegistryValue sz(std::string_view text, std::uint32_t type = kRegSz) {
