@@ -17,6 +17,7 @@
 
 #include "app/asset_bundle.h"
 #include "brotli/decode.h"
+#include "tests/support/files.h"
 #include "tests/unit/brotli/oracle.h"
 #include "tests/unit/brotli/test_inputs.h"
 
@@ -110,7 +111,7 @@ int main(int argc, char** argv) try {
       reps = std::max(1, std::atoi(argv[++i]));
       continue;
     }
-    const std::optional<Bytes> data = inputs::read_file(argv[i]);
+    const std::optional<Bytes> data = slm::testing_support::try_read_file<Bytes>(argv[i]);
     if (!data) throw std::runtime_error(std::string("cannot read ") + argv[i]);
     cases.push_back({std::string(argv[i]) + " q11 w22", oracle::compress(*data, 11, 22),
                      data->size()});

@@ -2,14 +2,11 @@
 // page's own document (which can learn the key), leave the program answering.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { invokeFromPage, launch, startDisplay } from './harness.mjs';
+import { invokeFromPage, launch, startDisplay, stillRunning } from './harness.mjs';
 
 let display;
 before(async () => { display = await startDisplay(); });
 after(() => display.stop());
-
-const stillRunning = async (program, ms = 1500) =>
-  (await Promise.race([program.ended, new Promise((done) => setTimeout(() => done('running'), ms))])) === 'running';
 
 test('wrong-shaped and deeply nested keyed messages leave the program answering', async () => {
   const app = await launch(display.display);

@@ -3,10 +3,9 @@
 // paste and edit text still work.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { invokeFromPage, launch, pointerClick, startDisplay, waitFor, windowInfo, xdotool } from './harness.mjs';
-
-const ownPage = 'slm://saltmarsh.localhost/index.html';
-const pause = (ms) => new Promise((done) => setTimeout(done, ms));
+import {
+  invokeFromPage, launch, ownPage, pause, pointerClick, startDisplay, waitFor, windowInfo, xdotool,
+} from './harness.mjs';
 
 let display;
 before(async () => { display = await startDisplay(); });

@@ -24,11 +24,14 @@ export const programs = {
   demo: join(buildDir, 'app/salt-marsh-setup-e2e-demo'),
 };
 
+// The address of the program's own page.
+export const ownPage = 'slm://saltmarsh.localhost/index.html';
+
 // How long a whole test file may take before it is ended with its processes.
 // A generous guard against a hang, not a measure of speed.
 const fileLimitMs = Number(process.env.SLM_E2E_FILE_LIMIT_MS ?? 15 * 60 * 1000);
 
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+export const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 // A limit raced against something that may never end: it does not keep the
 // test process alive once that something has ended.
 const limit = (ms) => new Promise((done) => setTimeout(done, ms).unref());
@@ -89,10 +92,14 @@ export async function waitFor(what, probe, timeoutMs = 20000, gone = () => null)
     }
     const reason = await gone();
     if (reason) throw new Error(`${what} never came: ${reason}`);
-    await sleep(100);
+    await pause(100);
   }
   throw new Error(`timed out waiting for ${what} (last: ${last})`);
 }
+
+// Whether a started program (launch, startProgram) is still running `ms` from now.
+export const stillRunning = async (program, ms = 1500) =>
+  (await Promise.race([program.ended, new Promise((done) => setTimeout(() => done('running'), ms))])) === 'running';
 
 // One X server for a whole test file.
 export async function startDisplay() {

@@ -8,11 +8,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  buildDir, invokeFromPage, launch, pointerClick, start, startDisplay, windowInfo, xdotool,
+  buildDir, invokeFromPage, launch, ownPage, pause, pointerClick, start, startDisplay, windowInfo, xdotool,
 } from './harness.mjs';
-
-const ownPage = 'slm://saltmarsh.localhost/index.html';
-const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 
 let display;
 // Another site on this machine; it notes every request that reaches it.

@@ -7,8 +7,8 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { By } from 'selenium-webdriver';
 import {
-  closeWindow, invokeFromPage, launch, pointerClick, programs, screenshot, startDisplay, startProgram,
-  waitFor, windowInfo, xdotool, xprop,
+  closeWindow, invokeFromPage, launch, pause, pointerClick, programs, screenshot, startDisplay, startProgram,
+  stillRunning, waitFor, windowInfo, xdotool, xprop,
 } from './harness.mjs';
 
 let display;
@@ -19,8 +19,6 @@ const visibleStage = (driver) => driver.executeScript(
   `return ['st-ready', 'st-busy', 'st-done', 'st-err']
      .filter((id) => !document.getElementById(id).classList.contains('hidden'));`);
 const text = (driver, id) => driver.findElement(By.id(id)).getText();
-const stillRunning = async (program, ms = 1500) =>
-  (await Promise.race([program.ended, new Promise((done) => setTimeout(() => done('running'), ms))])) === 'running';
 
 // A folder for the product; the Program Files counterpart on Linux is taken from "ProgramW6432".
 function programFiles(name) {
@@ -217,7 +215,6 @@ describe('the folder dialog', () => {
 describe('the drag region', () => {
   test('a single press moves the window; a double press changes nothing', async () => {
     const app = await launch(display.display);
-    const pause = (ms) => new Promise((done) => setTimeout(done, ms));
     try {
       const start = windowInfo(display.display, app.window);
       const grab = [start.x + 250, start.y + 22];

@@ -1,8 +1,6 @@
 // slm-invoke and slm-invoke-fake as processes: requests on standard input,
 // answers on standard output, one JSON object per line.
 #include <link.h>
-#include <stdlib.h>
-#include <string.h>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +11,7 @@
 #include <thread>
 
 #include "tests/invoke/child_process.h"
+#include "tests/support/posix.h"
 
 namespace slm {
 namespace {
@@ -26,9 +25,6 @@ constexpr auto kAnswerTimeout = 30s;
 class InvokeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string base_template = (fs::temp_directory_path() / "slm-invoke-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(base_template.data()), nullptr);
-    base_ = base_template;
     fs::create_directories(base_ / "tmp");
     env_ = {{"TMPDIR", (base_ / "tmp").string()},
             {"SLM_FAKE_RECORD", record_file().string()},
@@ -36,11 +32,6 @@ class InvokeTest : public ::testing::Test {
             {"SLM_FAKE_EXIT", ""},
             {"SLM_FAKE_SLEEP_MS", ""},
             {"SLM_FAKE_RAISE", ""}};
-  }
-
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(base_, ignored);
   }
 
   fs::path record_file() const { return base_ / "record.txt"; }
@@ -54,7 +45,8 @@ class InvokeTest : public ::testing::Test {
     return json::parse(*line);
   }
 
-  fs::path base_;
+  testing_support::TemporaryFolder folder_{"slm-invoke-test-"};
+  fs::path base_ = folder_.path();
   std::map<std::string, std::string> env_;
 };
 
@@ -73,9 +65,7 @@ std::map<int, json> answers_by_id(testing::ChildProcess& process,
   return answers;
 }
 
-std::string described(int code) {
-  return std::string(::strerror(code)) + " (os error " + std::to_string(code) + ")";
-}
+using testing_support::described;
 
 TEST_F(InvokeTest, AnswersEveryCommandAndRejection) {
   testing::ChildProcess invoke(SLM_INVOKE_FAKE, env_);

@@ -1,21 +1,16 @@
 #include "app/asset_bundle.h"
 #include "tests/case_name.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace slm {
 namespace {
 
-std::vector<std::uint8_t> read_file(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing_support::read_needed_file;
 
 TEST(AssetBundle, HoldsThePageFilesInBuildOrder) {
   auto entries = asset_entries();
@@ -45,7 +40,7 @@ TEST_P(ServeAsset, AnswersFromTheBundle) {
   }
   ASSERT_TRUE(served.has_value());
   EXPECT_EQ(served->content_type, c.content_type);
-  EXPECT_EQ(served->body, read_file(c.source));
+  EXPECT_EQ(served->body, read_needed_file<std::vector<std::uint8_t>>(c.source));
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, ServeAsset,

@@ -13,6 +13,7 @@
 #include "app/command_args.h"
 #include "installer/registry_text.h"
 #include "tests/case_name.h"
+#include "tests/support/text.h"
 #include "tests/unit/fake_system.h"
 
 namespace slm {
@@ -160,8 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
     slm::testing_support::CaseName());
 
 TEST_F(DispatcherTest, ExistingInstallIsAnObjectWithDirThenVersion) {
-  std::vector<std::uint8_t> location;
-  for (char c : std::string("C:\\sm")) location.insert(location.end(), {std::uint8_t(c), 0});
+  const std::vector<std::uint8_t> location = testing_support::utf16le("C:\\sm");
   system_.registry[{RegistryRoot::current_user,
                     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\salt marsh"}] = {
       {"InstallLocation", {kRegSz, location}}};

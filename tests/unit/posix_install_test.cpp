@@ -2,7 +2,6 @@
 // with the fake inner installer as the payload. Each test works in a temporary
 // folder of its own, named by TMPDIR.
 #include <signal.h>
-#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +10,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "installer/commands.h"
@@ -20,6 +17,9 @@
 #include "installer/payload.h"
 #include "os/host.h"
 #include "shell/folder_dialog.h"
+#include "tests/support/files.h"
+#include "tests/support/posix.h"
+#include "tests/support/text.h"
 #include "tests/unit/fake_system.h"
 
 namespace slm {
@@ -27,32 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::uint8_t> read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_text(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  return lines;
-}
-
-// The description the page gets for an errno value.
-std::string described(int code) {
-  return std::string(::strerror(code)) + " (os error " + std::to_string(code) + ")";
-}
+using testing_support::described;
+using testing_support::lines_of;
+using testing_support::read_file;
+using testing_support::write_file;
 
 // Sets environment variables for one test and puts the old values back.
 class Environment {
@@ -85,20 +63,12 @@ class Environment {
 class PosixInstall : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string base_template = (fs::temp_directory_path() / "slm-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(base_template.data()), nullptr);
-    base_ = base_template;
     tmp_ = base_ / "tmp";
     fs::create_directory(tmp_);
     env_.set("TMPDIR", tmp_);
     env_.set("SLM_FAKE_RECORD", record_file());
     for (const char* name : {"SLM_FAKE_EXIT", "SLM_FAKE_SLEEP_MS", "SLM_FAKE_RAISE"})
       env_.unset(name);
-  }
-
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(base_, ignored);
   }
 
   std::optional<std::string> install(const std::string& dir) {
@@ -118,7 +88,8 @@ class PosixInstall : public ::testing::Test {
 
   Environment env_;
   std::unique_ptr<System> system_ = make_host_system();
-  fs::path base_;
+  testing_support::TemporaryFolder folder_{"slm-test-"};
+  fs::path base_ = folder_.path();
   fs::path tmp_;
 };
 
@@ -127,7 +98,7 @@ TEST_F(PosixInstall, RunsTheInstallerWithExactlyTwoArguments) {
                                 "  two  spaces  ", "quote\"inside", "\xC3\xA9t\xC3\xA9"}) {
     fs::remove(record_file());
     EXPECT_EQ(install(dir), std::nullopt) << dir;
-    const std::vector<std::string> line = lines_of(read_text(record_file()));
+    const std::vector<std::string> line = lines_of(read_file(record_file()));
     ASSERT_EQ(line.size(), 3u);
     const fs::path program = line[0];
     EXPECT_EQ(program.filename(), "slm-inner-setup.exe");
@@ -167,18 +138,18 @@ TEST_F(PosixInstall, JudgesTheExitStatus) {
 TEST_F(PosixInstall, NextRunRemovesWhatAnEarlierRunLeft) {
   fs::create_directories(work_folder());
   ::chmod(work_folder().c_str(), 0700);
-  write_text(work_folder() / "other.txt", "keep me");
+  write_file(work_folder() / "other.txt", "keep me");
   EXPECT_EQ(install(std::string("/opt/a\0b", 8)), "run installer: nul byte found in provided data");
   ASSERT_EQ(run_folders().size(), 1u);
   const fs::path leftover = run_folders().front();
   fs::create_directories(leftover / "inner" / "deeper");
   fs::create_directory(base_ / "kept");
-  write_text(base_ / "kept" / "file", "kept");
+  write_file(base_ / "kept" / "file", "kept");
   fs::create_directory_symlink(base_ / "kept", leftover / "inner" / "link");
   EXPECT_EQ(install("/opt/x"), std::nullopt);
   EXPECT_TRUE(run_folders().empty());
-  EXPECT_EQ(read_text(work_folder() / "other.txt"), "keep me");
-  EXPECT_EQ(read_text(base_ / "kept" / "file"), "kept") << "not removed through the link";
+  EXPECT_EQ(read_file(work_folder() / "other.txt"), "keep me");
+  EXPECT_EQ(read_file(base_ / "kept" / "file"), "kept") << "not removed through the link";
 }
 
 // Two runs at the same time each write, check and run their own file.
@@ -204,7 +175,7 @@ TEST_F(PosixInstall, NulInTheFolderLeavesTheCompletePayloadFile) {
   EXPECT_FALSE(fs::exists(record_file())) << "nothing was started";
   ASSERT_EQ(run_folders().size(), 1u);
   const fs::path payload_file = run_folders().front() / "slm-inner-setup.exe";
-  const std::vector<std::uint8_t> written = read_bytes(payload_file);
+  const std::vector<std::uint8_t> written = read_file<std::vector<std::uint8_t>>(payload_file);
   ASSERT_EQ(written.size(), payload().size());
   EXPECT_TRUE(std::equal(written.begin(), written.end(), payload().begin()));
   struct stat st;
@@ -213,7 +184,7 @@ TEST_F(PosixInstall, NulInTheFolderLeavesTheCompletePayloadFile) {
 }
 
 TEST_F(PosixInstall, AFileNamedLikeTheWorkFolderIsANameClash) {
-  write_text(work_folder(), "");
+  write_file(work_folder(), "");
   EXPECT_EQ(install("/opt/x"), "temp dir: " + described(EEXIST));
   EXPECT_FALSE(fs::exists(record_file()));
 }
@@ -266,7 +237,7 @@ TEST_F(PosixInstall, PayloadNameTakenInTheRunFolderIsRefusedUntouched) {
   };
   const NativePath payload_name("slm-inner-setup.exe");
   for (const auto& c : cases) {
-    write_text(victim, "victim");
+    write_file(victim, "victim");
     Result<std::unique_ptr<WorkFolder>> folder =
         system_->make_work_folder(NativePath(tmp_.string()));
     ASSERT_TRUE(folder) << c.what;
@@ -275,7 +246,7 @@ TEST_F(PosixInstall, PayloadNameTakenInTheRunFolderIsRefusedUntouched) {
     Result<std::unique_ptr<FileWriter>> writer = (*folder)->create_file(payload_name);
     ASSERT_FALSE(writer) << c.what;
     EXPECT_EQ(writer.error().code, EEXIST) << c.what;
-    EXPECT_EQ(read_text(victim), "victim") << c.what;
+    EXPECT_EQ(read_file(victim), "victim") << c.what;
     (*folder)->remove();
     EXPECT_TRUE(run_folders().empty()) << c.what;
   }
@@ -332,7 +303,7 @@ TEST_F(PosixCommands, LaunchRunsTheProductAndRequestsTheExit) {
   const fs::path product_dir = base_ / "salt marsh";
   fs::create_directory(product_dir);
   const fs::path marker = base_ / "ran.txt";
-  write_text(product_dir / "salt marsh.exe",
+  write_file(product_dir / "salt marsh.exe",
              "#!/bin/sh\necho \"$0\" > '" + marker.string() + "'\n");
   ::chmod((product_dir / "salt marsh.exe").c_str(), 0755);
 
@@ -341,7 +312,7 @@ TEST_F(PosixCommands, LaunchRunsTheProductAndRequestsTheExit) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(read_text(marker), (product_dir / "salt marsh.exe").string() + "\n");
+  EXPECT_EQ(read_file(marker), (product_dir / "salt marsh.exe").string() + "\n");
 }
 
 TEST_F(PosixCommands, LaunchOfNothingRunnableStillRequestsTheExit) {

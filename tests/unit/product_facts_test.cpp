@@ -8,6 +8,7 @@
 #include "installer/launch.h"
 #include "installer/locations.h"
 #include "installer/registry_text.h"
+#include "tests/support/text.h"
 #include "tests/unit/fake_system.h"
 
 namespace slm {
@@ -27,8 +28,7 @@ TEST(AnotherProduct, IsLookedForUnderItsOwnUninstallKey) {
   FakeSystem system;
   const std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Heron Works";
   system.folders = {"D:\\Heron"};
-  std::vector<std::uint8_t> location;
-  for (char c : std::string_view("D:\\Heron")) location.insert(location.end(), {std::uint8_t(c), 0});
+  const std::vector<std::uint8_t> location = testing_support::utf16le("D:\\Heron");
   system.registry[{RegistryRoot::local_machine, key}] = {{"InstallLocation", {kRegSz, location}}};
   const std::optional<Existing> found = existing_install(system);
   ASSERT_TRUE(found);

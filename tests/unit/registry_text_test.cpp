@@ -1,5 +1,6 @@
 #include "installer/registry_text.h"
 #include "tests/case_name.h"
+#include "tests/support/text.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,7 @@
 namespace slm {
 namespace {
 
-// UTF-16LE bytes of `units`.
-std::vector<std::uint8_t> le(std::u16string_view units) {
-  std::vector<std::uint8_t> bytes;
-  for (char16_t u : units) {
-    bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(u >> 8));
-  }
-  return bytes;
-}
+using testing_support::utf16le;
 
 struct DecodeCase {
   const char* what;
@@ -45,24 +38,25 @@ std::vector<std::uint8_t> with_odd_byte(std::vector<std::uint8_t> bytes) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecodeRegistryString,
     ::testing::Values(
-        DecodeCase{"plain", kRegSz, le(u"C:\\Apps\\salt marsh"), "C:\\Apps\\salt marsh"},
-        DecodeCase{"trailing NULs go", kRegSz, le(std::u16string(u"0.18.0\0\0\0", 9)), "0.18.0"},
-        DecodeCase{"odd last byte ignored", kRegSz, with_odd_byte(le(u"ab")), "ab"},
+        DecodeCase{"plain", kRegSz, utf16le(u"C:\\Apps\\salt marsh"), "C:\\Apps\\salt marsh"},
+        DecodeCase{"trailing NULs go", kRegSz, utf16le(std::u16string(u"0.18.0\0\0\0", 9)),
+                   "0.18.0"},
+        DecodeCase{"odd last byte ignored", kRegSz, with_odd_byte(utf16le(u"ab")), "ab"},
         DecodeCase{"empty", kRegSz, {}, ""},
-        DecodeCase{"non-ASCII", kRegSz, le(u"D:\\Spiele\\\u00FC\U0001F30A"),
+        DecodeCase{"non-ASCII", kRegSz, utf16le(u"D:\\Spiele\\\u00FC\U0001F30A"),
                    "D:\\Spiele\\\xC3\xBC\xF0\x9F\x8C\x8A"},
         DecodeCase{"unpaired surrogates become U+FFFD", kRegSz,
-                   le(std::u16string{u'a', char16_t(0xD800), u'b', char16_t(0xDC00)}),
+                   utf16le(std::u16string{u'a', char16_t(0xD800), u'b', char16_t(0xDC00)}),
                    "a\xEF\xBF\xBD"
                    "b\xEF\xBF\xBD"},
-        DecodeCase{"expand string taken literally", kRegExpandSz, le(u"%ProgramFiles%\\x"),
+        DecodeCase{"expand string taken literally", kRegExpandSz, utf16le(u"%ProgramFiles%\\x"),
                    "%ProgramFiles%\\x"},
         DecodeCase{"multi-string: inner NULs become line feeds", kRegMultiSz,
-                   le(std::u16string(u"one\0two\0\0", 9)), "one\ntwo"},
-        DecodeCase{"NUL inside a plain string stays", kRegSz, le(std::u16string(u"a\0b", 3)),
+                   utf16le(std::u16string(u"one\0two\0\0", 9)), "one\ntwo"},
+        DecodeCase{"NUL inside a plain string stays", kRegSz, utf16le(std::u16string(u"a\0b", 3)),
                    std::string("a\0b", 3)},
         DecodeCase{"DWORD is not text", kRegDword, {1, 0, 0, 0}, std::nullopt},
-        DecodeCase{"binary is not text", 3, le(u"x"), std::nullopt}),
+        DecodeCase{"binary is not text", 3, utf16le(u"x"), std::nullopt}),
     slm::testing_support::CaseName());
 
 struct CleanCase {

@@ -7,22 +7,17 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "shell/win32/resource_ids.h"
+#include "tests/support/files.h"
 
 namespace slm {
 namespace {
 
-std::string read_file(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing_support::read_needed_file;
 
 // The PE headers of the program's file.
 class Image {
@@ -64,7 +59,7 @@ class Image {
 };
 
 TEST(ProgramImage, IsAGraphicalProgramWithoutConsole) {
-  Image image(read_file(SLM_PROGRAM_PATH));
+  Image image(read_needed_file(SLM_PROGRAM_PATH));
   EXPECT_EQ(image.optional().Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
 }
 
@@ -79,7 +74,7 @@ const std::set<std::string> kKnownDlls = {
     "shlwapi.dll",  "user32.dll",   "wldap32.dll",  "ws2_32.dll"};
 
 TEST(ProgramImage, ImportsOnlyDllsThatWindowsTakesFromTheSystemFolder) {
-  Image image(read_file(SLM_PROGRAM_PATH));
+  Image image(read_needed_file(SLM_PROGRAM_PATH));
   std::vector<std::string> imported = image.imported_dlls();
   EXPECT_FALSE(imported.empty());
   for (std::string name : imported) {
@@ -176,7 +171,7 @@ struct IconGroupEntry {  // GRPICONDIRENTRY of an RT_GROUP_ICON resource
 constexpr std::size_t kIconDirectoryHeader = 6;  // reserved, type, count: three WORDs
 
 TEST_F(ProgramResources, IconGroupHoldsTheProductIconsSevenImages) {
-  std::string file = read_file(SLM_ICON_PATH);
+  std::string file = read_needed_file(SLM_ICON_PATH);
   std::string group = resource(RT_GROUP_ICON, SLM_ICON_GROUP);
   ASSERT_GE(group.size(), kIconDirectoryHeader);
   WORD count = 0;

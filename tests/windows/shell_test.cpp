@@ -12,8 +12,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -21,6 +19,7 @@
 
 #include "app/asset_bundle.h"
 #include "shell/shell.h"
+#include "tests/support/files.h"
 #include "tests/windows/own_desktop.h"
 #include "tests/windows/stand_in_webview.h"
 #include "win32/wide_text.h"
@@ -44,11 +43,7 @@ const auto* const g_desktop = [] {
 
 constexpr wchar_t kPage[] = L"http://saltmarsh.localhost/index.html";
 
-std::string read_file(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing_support::read_needed_file;
 
 // The key the shell put into the bridge script of this run.
 std::string key_in(const std::wstring& script) {
@@ -301,7 +296,7 @@ TEST_P(ServesFromTheApplication, ByteExactWithItsContentTypeAndNoPolicy) {
   ASSERT_TRUE(response.has_value());
   EXPECT_EQ(response->status, c.status);
   if (c.file == nullptr) return;
-  std::string expected = read_file(c.file);
+  std::string expected = read_needed_file(c.file);
   EXPECT_EQ(response->body.size(), expected.size());
   EXPECT_TRUE(response->body == expected) << "the body differs from " << c.file;
   EXPECT_EQ(response->headers, std::wstring(L"Content-Type: ") + c.content_type);

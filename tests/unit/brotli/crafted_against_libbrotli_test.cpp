@@ -24,6 +24,7 @@ namespace {
 using craft::BitWriter;
 using craft::CompressedHeader;
 using craft::PrefixCode;
+using craft::write_distance;
 
 constexpr unsigned kInsertCopy = 704;
 
@@ -31,12 +32,6 @@ std::vector<unsigned> all_symbols(unsigned alphabet_size) {
   std::vector<unsigned> symbols(alphabet_size);
   for (unsigned i = 0; i < alphabet_size; ++i) symbols[i] = i;
   return symbols;
-}
-
-void write_distance(BitWriter& w, const CompressedHeader& h, std::uint32_t distance) {
-  const craft::DistanceCode d = craft::distance_code(distance);
-  h.distance.write_symbol(w, d.symbol);
-  w.bits(d.extra, d.extra_bits);
 }
 
 void expect_both_decode_alike(const std::vector<std::uint8_t>& stream, std::size_t size) {

@@ -17,6 +17,7 @@ namespace {
 using craft::BitWriter;
 using craft::CompressedHeader;
 using craft::PrefixCode;
+using craft::write_distance;
 
 constexpr std::size_t kLimit = 1 << 20;
 constexpr unsigned kLiterals = 256;
@@ -198,12 +199,6 @@ CompressedHeader codes(PrefixCode literal, std::vector<unsigned> insert_copy_sym
                        std::vector<unsigned> distance_symbols = {0}) {
   return {0, 0, std::move(literal), PrefixCode::simple(std::move(insert_copy_symbols), kInsertCopy),
           PrefixCode::simple(std::move(distance_symbols), kDistances)};
-}
-
-void write_distance(BitWriter& w, const CompressedHeader& h, std::uint32_t distance) {
-  const craft::DistanceCode d = craft::distance_code(distance);
-  h.distance.write_symbol(w, d.symbol);
-  w.bits(d.extra, d.extra_bits);
 }
 
 // One command: literals, then a copy of `copy` bytes at `distance`, with the

@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "brotli/decode.h"
+#include "tests/support/files.h"
 #include "tests/unit/brotli/oracle.h"
 #include "tests/unit/brotli/same_bytes.h"
 #include "tests/unit/brotli/test_inputs.h"
 
 namespace slm::brotli {
 namespace {
+
+using testing_support::try_read_file;
 
 struct BaseStream {
   std::string name;
@@ -33,7 +36,7 @@ const std::vector<BaseStream>& base_streams() {
         {"runs", inputs::long_runs(8 << 10, 13)},    {"numbers", inputs::number_table(8 << 10, 14)},
         {"mixed", inputs::mixed(24 << 10, 15)},      {"tiny", {'a', 'b', 'a', 'b', 'a'}},
     };
-    if (auto page = inputs::read_file(SLM_INDEX_HTML_PATH))
+    if (auto page = try_read_file<std::vector<std::uint8_t>>(SLM_INDEX_HTML_PATH))
       sources.push_back({"index.html", *page});
     const int settings[][2] = {{0, 16}, {1, 10}, {3, 22}, {5, 12}, {7, 18}, {9, 24}, {11, 22}};
     std::vector<BaseStream> result;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "brotli/decode.h"
+#include "tests/support/files.h"
 #include "tests/unit/brotli/oracle.h"
 #include "tests/unit/brotli/same_bytes.h"
 #include "tests/unit/brotli/test_inputs.h"
@@ -17,14 +18,16 @@
 namespace slm::brotli {
 namespace {
 
+using testing_support::try_read_file;
+
 struct Input {
   const char* name;
   std::function<std::optional<std::vector<std::uint8_t>>()> make;
 };
 
 const Input kInputs[] = {
-    {"index.html", [] { return inputs::read_file(SLM_INDEX_HTML_PATH); }},
-    {"fonts.css", [] { return inputs::read_file(SLM_FONTS_CSS_PATH); }},
+    {"index.html", [] { return try_read_file<std::vector<std::uint8_t>>(SLM_INDEX_HTML_PATH); }},
+    {"fonts.css", [] { return try_read_file<std::vector<std::uint8_t>>(SLM_FONTS_CSS_PATH); }},
     {"English text", [] { return inputs::english_text(96 << 10, 1); }},
     {"binary noise", [] { return inputs::binary_noise(32 << 10, 2); }},
     {"long runs", [] { return inputs::long_runs(96 << 10, 3); }},

@@ -263,4 +263,10 @@ DistanceCode distance_code(std::uint32_t distance) {
   throw std::logic_error("distance out of range");
 }
 
+void write_distance(BitWriter& w, const CompressedHeader& header, std::uint32_t distance) {
+  const DistanceCode d = distance_code(distance);
+  header.distance.write_symbol(w, d.symbol);
+  w.bits(d.extra, d.extra_bits);
+}
+
 }  // namespace slm::brotli::craft

@@ -104,5 +104,8 @@ struct DistanceCode {
   std::uint32_t extra;
 };
 DistanceCode distance_code(std::uint32_t distance);
+// Writes `distance` in the header's distance code with its extra bits (NPOSTFIX =
+// NDIRECT = 0).
+void write_distance(BitWriter& w, const CompressedHeader& header, std::uint32_t distance);
 
 }  // namespace slm::brotli::craft

@@ -1,7 +1,6 @@
 #include "tests/unit/brotli/test_inputs.h"
 
 #include <array>
-#include <fstream>
 #include <iterator>
 #include <random>
 #include <string_view>
@@ -105,13 +104,6 @@ std::vector<std::uint8_t> mixed(std::size_t size, std::uint32_t seed) {
   }
   out.resize(size);
   return out;
-}
-
-std::optional<std::vector<std::uint8_t>> read_file(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
-                                   std::istreambuf_iterator<char>());
 }
 
 }  // namespace slm::brotli::inputs

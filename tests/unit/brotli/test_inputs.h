@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace slm::brotli::inputs {
@@ -19,8 +18,5 @@ std::vector<std::uint8_t> long_runs(std::size_t size, std::uint32_t seed);
 std::vector<std::uint8_t> number_table(std::size_t size, std::uint32_t seed);
 // 16 KiB pieces of all of the above in turn.
 std::vector<std::uint8_t> mixed(std::size_t size, std::uint32_t seed);
-
-// A file's bytes, or nothing when it cannot be read.
-std::optional<std::vector<std::uint8_t>> read_file(const char* path);
 
 }  // namespace slm::brotli::inputs

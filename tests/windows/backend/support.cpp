@@ -1,11 +1,10 @@
 #include "tests/windows/backend/support.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "installer/command_line.h"
+#include "tests/support/text.h"
 
 namespace slm::testing {
 
@@ -92,16 +91,6 @@ ScopedVariable::~ScopedVariable() {
   set_variable(name_, old_);
 }
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const fs::path& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 bool wait_for_file(const fs::path& path, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
@@ -111,19 +100,6 @@ bool wait_for_file(const fs::path& path, std::chrono::milliseconds timeout) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 }
-
-namespace {
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start - (end > start && text[end - 1] == '\r')));
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
-
-}  // namespace
 
 ProgramRun run_program(const fs::path& program, std::string_view input,
                        std::chrono::milliseconds timeout) {
@@ -181,7 +157,7 @@ ProgramRun run_program(const fs::path& program, std::string_view input,
     TerminateProcess(started.hProcess, 1);
   }
   CloseHandle(started.hProcess);
-  run.lines = lines_of(output);
+  run.lines = testing_support::lines_of(output);
   return run;
 }
 

@@ -12,7 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/files.h"
+
 namespace slm::testing {
+
+using testing_support::read_file;
+using testing_support::write_file;
 
 std::wstring wide(std::string_view utf8);
 std::string utf8(std::wstring_view wide);
@@ -53,9 +58,6 @@ class ScopedVariable {
   std::wstring name_;
   std::optional<std::wstring> old_;
 };
-
-std::string read_file(const std::filesystem::path& path);
-void write_file(const std::filesystem::path& path, std::string_view bytes);
 
 // Waits up to `timeout` for a file to exist and hold something.
 bool wait_for_file(const std::filesystem::path& path, std::chrono::milliseconds timeout);

@@ -1,20 +1,18 @@
-// The bodies of default_dir, existing_install, pick_dir and launch_and_exit
-// over the in-memory system.
+// The bodies of default_dir and existing_install over the in-memory system:
+// the proposed folder and an installed one found in the uninstall entries.
 #include <gtest/gtest.h>
 
-#include "installer/folder_picker.h"
-#include "installer/launch.h"
 #include "installer/locations.h"
 #include "installer/registry_text.h"
 #include "tests/case_name.h"
+#include "tests/support/text.h"
 #include "tests/unit/fake_system.h"
 
 namespace slm {
 namespace {
 
-using testing::FakeDialog;
-using testing::FakeExit;
 using testing::FakeSystem;
+using testing_support::utf16le;
 
 struct EnvCase {
   const char* what;
@@ -54,13 +52,6 @@ TEST(DefaultDir, UsesTheSystemsSeparatorAndFallback) {
   system.style = PathStyle::posix;
   system.fallback = "/home/u/.local/opt";
   EXPECT_EQ(default_dir(system), "/home/u/.local/opt/salt marsh");
-}
-
-// UTF-16LE bytes of ASCII text.
-std::vector<std::uint8_t> utf16le(std::string_view text) {
-  std::vector<std::uint8_t> bytes;
-  for (char c : text) bytes.insert(bytes.end(), {static_cast<std::uint8_t>(c), 0});
-  return bytes;
 }
 
 RegistryValue sz(std::string_view text, std::uint32_t type = kRegSz) {
@@ -177,137 +168,6 @@ TEST_F(ExistingInstall, CleansTheLocationButNotTheVersion) {
     EXPECT_EQ(found->version, c.expected.version) << c.what;
   }
 }
-
-struct StartCase {
-  std::string current;
-  std::string start;
-};
-
-void PrintTo(const StartCase& c, std::ostream* out) {
-  *out << ::testing::PrintToString(c.current);
-}
-
-class PickerStartFolder : public ::testing::TestWithParam<StartCase> {};
-
-TEST_P(PickerStartFolder, IsAnExistingParentElseProgramFiles) {
-  FakeSystem system;
-  system.env = {{"ProgramW6432", "C:\\PF"}};
-  system.folders = {"C:\\Program Files", "D:\\"};
-  system.files = {"D:\\file"};
-  EXPECT_EQ(picker_start_folder(system, GetParam().current), GetParam().start);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PickerStartFolder,
-    ::testing::Values(StartCase{"C:\\Program Files\\salt marsh", "C:\\Program Files"},
-                      StartCase{"C:\\Program Files\\salt marsh\\", "C:\\Program Files"},
-                      StartCase{"D:\\salt marsh", "D:\\"}, StartCase{"D:\\file\\x", "D:\\file"},
-                      StartCase{"", "C:\\PF"}, StartCase{"C:\\", "C:\\PF"},
-                      StartCase{"salt marsh", "C:\\PF"},
-                      StartCase{"E:\\gone\\salt marsh", "C:\\PF"}),
-    slm::testing_support::CaseName());
-
-struct ChoiceCase {
-  PathStyle style;
-  std::string chosen;
-  std::string answer;
-};
-
-void PrintTo(const ChoiceCase& c, std::ostream* out) {
-  *out << (c.style == PathStyle::windows ? "windows " : "posix ")
-       << ::testing::PrintToString(c.chosen);
-}
-
-class InstallDirForChoice : public ::testing::TestWithParam<ChoiceCase> {};
-
-TEST_P(InstallDirForChoice, EndsInTheProductFolder) {
-  EXPECT_EQ(install_dir_for_choice(GetParam().style, GetParam().chosen), GetParam().answer);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, InstallDirForChoice,
-    ::testing::Values(
-        ChoiceCase{PathStyle::windows, "D:\\Apps", "D:\\Apps\\salt marsh"},
-        ChoiceCase{PathStyle::windows, "D:\\Apps\\SALT MARSH", "D:\\Apps\\SALT MARSH"},
-        ChoiceCase{PathStyle::windows, "D:\\Apps\\Salt Marsh\\", "D:\\Apps\\Salt Marsh\\"},
-        ChoiceCase{PathStyle::windows, "D:\\", "D:\\salt marsh"},
-        ChoiceCase{PathStyle::windows, "D:\\salt marsh2", "D:\\salt marsh2\\salt marsh"},
-        ChoiceCase{PathStyle::posix, "/srv", "/srv/salt marsh"},
-        ChoiceCase{PathStyle::posix, "/", "/salt marsh"}),
-    slm::testing_support::CaseName());
-
-TEST(PickDir, OpensTheDialogInTheStartFolderAndFormsTheAnswer) {
-  FakeSystem system;
-  system.folders = {"C:\\Program Files"};
-  FakeDialog dialog;
-  dialog.answer = "D:\\Apps";
-  EXPECT_EQ(pick_dir(system, dialog, "C:\\Program Files\\salt marsh"), "D:\\Apps\\salt marsh");
-  dialog.answer.reset();
-  EXPECT_EQ(pick_dir(system, dialog, "C:\\Program Files\\salt marsh"), std::nullopt);
-  EXPECT_EQ(dialog.start_folders, (std::vector<std::string>(2, "C:\\Program Files")));
-}
-
-struct LaunchCase {
-  const char* what;
-  std::set<std::string> files;
-  std::set<std::string> folders;
-  std::string dir;
-  std::string launched;
-};
-
-void PrintTo(const LaunchCase& c, std::ostream* out) {
-  *out << c.what;
-}
-
-class LaunchAndExit : public ::testing::TestWithParam<LaunchCase> {};
-
-TEST_P(LaunchAndExit, HandsTheFirstExistingCandidateToTheDesktopThenExits) {
-  FakeSystem system;
-  system.files = GetParam().files;
-  system.folders = GetParam().folders;
-  FakeExit exit;
-  launch_and_exit(system, exit, GetParam().dir);
-  EXPECT_EQ(system.desktop_opened, std::vector<std::string>{GetParam().launched})
-      << GetParam().what;
-  EXPECT_EQ(exit.requests, 1);
-}
-
-TEST(LaunchAndExit, StartsNothingForAFolderWithANulButStillExits) {
-  FakeSystem system;
-  system.files = {"C:\\sm"};  // what the system would start: the text before the NUL
-  FakeExit exit;
-  launch_and_exit(system, exit, std::string_view("C:\\sm\0x", 7));
-  EXPECT_EQ(system.desktop_opened, std::vector<std::string>{});
-  EXPECT_EQ(exit.requests, 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LaunchAndExit,
-    ::testing::Values(
-        LaunchCase{"both",
-                   {"C:\\sm\\desktop.exe", "C:\\sm\\salt marsh.exe"},
-                   {},
-                   "C:\\sm",
-                   "C:\\sm\\desktop.exe"},
-        LaunchCase{
-            "only the second", {"C:\\sm\\salt marsh.exe"}, {}, "C:\\sm", "C:\\sm\\salt marsh.exe"},
-        LaunchCase{"neither", {}, {}, "C:\\sm", "C:\\sm\\desktop.exe"},
-        LaunchCase{"a folder counts",
-                   {"C:\\sm\\salt marsh.exe"},
-                   {"C:\\sm\\desktop.exe"},
-                   "C:\\sm",
-                   "C:\\sm\\desktop.exe"},
-        LaunchCase{"trailing backslash",
-                   {"C:\\sm\\salt marsh.exe"},
-                   {},
-                   "C:\\sm\\",
-                   "C:\\sm\\salt marsh.exe"},
-        LaunchCase{"spaces",
-                   {},
-                   {},
-                   "C:\\Program Files\\salt marsh",
-                   "C:\\Program Files\\salt marsh\\desktop.exe"}),
-    slm::testing_support::CaseName());
 
 }  // namespace
 }  // namespace slm

@@ -1,5 +1,6 @@
-// The texts of the back end: error descriptions, exit codes, command lines and
-// the UTF-8/UTF-16 conversions they rest on.
+// The texts of the back end's errors and of the inner installer's process:
+// error descriptions, exit codes, command lines, the environment block, the
+// work folder's name, and the UTF-8/UTF-16 conversions they rest on.
 #include <gtest/gtest.h>
 
 #include <array>
