@@ -1,5 +1,5 @@
-#include "win32/errors.h"
 #include "os/win32/system_calls.h"
+#include "win32/errors.h"
 #include "win32/handles.h"
 
 namespace slm::win32 {
@@ -11,7 +11,8 @@ class Win32InstallerProcess final : public InstallerProcess {
   explicit Win32InstallerProcess(UniqueHandle process) : process_(std::move(process)) {}
 
   Result<std::uint32_t> wait() override {
-    if (WaitForSingleObject(process_.get(), INFINITE) == WAIT_FAILED) return unexpected(last_os_error());
+    if (WaitForSingleObject(process_.get(), INFINITE) == WAIT_FAILED)
+      return unexpected(last_os_error());
     DWORD exit_code = 0;
     if (!GetExitCodeProcess(process_.get(), &exit_code)) return unexpected(last_os_error());
     return static_cast<std::uint32_t>(exit_code);

@@ -12,7 +12,8 @@ namespace slm::win32 {
 Result<UniqueHandle> create_new_folder(const NativePath& path, PSECURITY_DESCRIPTOR descriptor) {
   if (descriptor == nullptr) return unexpected(os_error(ERROR_INVALID_SECURITY_DESCR));
   std::wstring nt_path = L"\\??\\" + path.native();
-  if (nt_path.size() * sizeof(wchar_t) > 0xFFFE) return unexpected(os_error(ERROR_FILENAME_EXCED_RANGE));
+  if (nt_path.size() * sizeof(wchar_t) > 0xFFFE)
+    return unexpected(os_error(ERROR_FILENAME_EXCED_RANGE));
   UNICODE_STRING name;
   name.Buffer = nt_path.data();
   name.Length = static_cast<USHORT>(nt_path.size() * sizeof(wchar_t));

@@ -1,5 +1,5 @@
-#include "win32/errors.h"
 #include "os/win32/system_calls.h"
+#include "win32/errors.h"
 #include "win32/grow_buffer.h"
 
 namespace slm::win32 {

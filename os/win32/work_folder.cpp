@@ -19,8 +19,8 @@
 #include "installer/environment_block.h"
 #include "installer/product.h"
 #include "installer/work_folder_name.h"
-#include "win32/errors.h"
 #include "os/win32/system_calls.h"
+#include "win32/errors.h"
 #include "win32/handles.h"
 #include "win32/wide_text.h"
 
@@ -52,7 +52,8 @@ class Win32FileWriter final : public FileWriter {
     DWORD written = 0;
     const DWORD size = static_cast<DWORD>(std::min(bytes.size(), kMaxIoSize));
     prefetch_memory(bytes.first(size));
-    if (!WriteFile(file_.get(), bytes.data(), size, &written, nullptr)) return unexpected(last_os_error());
+    if (!WriteFile(file_.get(), bytes.data(), size, &written, nullptr))
+      return unexpected(last_os_error());
     return std::size_t{written};
   }
 
@@ -68,7 +69,8 @@ class Win32FileReader final : public FileReader {
   Result<std::size_t> read(std::span<std::uint8_t> buffer) override {
     DWORD got = 0;
     const DWORD size = static_cast<DWORD>(std::min(buffer.size(), kMaxIoSize));
-    if (!ReadFile(file_.get(), buffer.data(), size, &got, nullptr)) return unexpected(last_os_error());
+    if (!ReadFile(file_.get(), buffer.data(), size, &got, nullptr))
+      return unexpected(last_os_error());
     return std::size_t{got};
   }
 
@@ -98,7 +100,8 @@ class Win32FileReader final : public FileReader {
 Result<void> require_plain_file(HANDLE file, const NativePath& path) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(file, &info)) return unexpected(last_os_error());
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return unexpected(os_error(ERROR_ACCESS_DENIED));
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return unexpected(os_error(ERROR_ACCESS_DENIED));
   if (is_reparse_point(file, path) || info.nNumberOfLinks != 1)
     return unexpected(os_error(kRefusedEntry));
   return {};
