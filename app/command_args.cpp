@@ -42,16 +42,15 @@ std::string describe_not_a_string(const nlohmann::json& value) {
 
 StringArgument decode_string_argument(std::string_view command, std::string_view key,
                                       const nlohmann::json& args) {
-  const auto reject = [&](const std::string& reason) {
-    return StringArgument{{},
-                          "invalid args `" + std::string(key) + "` for command `" +
-                              std::string(command) + "`: " + reason};
+  const auto reject = [&](const std::string& reason) -> StringArgument {
+    return unexpected("invalid args `" + std::string(key) + "` for command `" +
+                      std::string(command) + "`: " + reason);
   };
   if (!args.is_object()) return reject(missing_key_reason(command, key));
   const auto found = args.find(key);
   if (found == args.end()) return reject(missing_key_reason(command, key));
   if (!found->is_string()) return reject(describe_not_a_string(*found));
-  return StringArgument{found->get<std::string>(), std::nullopt};
+  return found->get<std::string>();
 }
 
 std::string command_not_found_text(std::string_view name) {

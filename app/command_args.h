@@ -2,17 +2,15 @@
 // Decoding a command's named argument, and the rejection texts of dispatch.
 
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "installer/result.h"
 
 namespace slm {
 
 // A decoded string argument, or the text that rejects the call.
-struct StringArgument {
-  std::string value;
-  std::optional<std::string> rejection;
-};
+using StringArgument = Result<std::string, std::string>;
 
 // The string stored under `key` in `args`, passed on exactly as sent (an empty
 // string included). Missing arguments (null, or anything but an object) count

@@ -48,11 +48,11 @@ bool Dispatcher::dispatch(std::string_view name, const nlohmann::json& args,
   std::string argument;
   if (!command->argument_key.empty()) {
     StringArgument decoded = decode_string_argument(command->name, command->argument_key, args);
-    if (decoded.rejection) {
-      respond(CallAnswer::reject(std::move(*decoded.rejection)));
+    if (!decoded) {
+      respond(CallAnswer::reject(std::move(decoded.error())));
       return true;
     }
-    argument = std::move(decoded.value);
+    argument = std::move(*decoded);
   }
 
   switch (command->runs) {

@@ -2,14 +2,14 @@
 
 namespace slm {
 
-namespace {
-
 std::string_view without_trailing_line_space(std::string_view text) {
   while (!text.empty() &&
          (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
     text.remove_suffix(1);
   return text;
 }
+
+namespace {
 
 std::string message_part(std::int32_t code, const SystemMessage& message) {
   const std::string fallback =

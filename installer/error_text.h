@@ -35,6 +35,9 @@ struct SystemMessage {
   std::string_view encoding;      // the system's text encoding, e.g. "UTF-16"
 };
 
+// A system's message without the spaces, tabs, CRs and LFs it ends with.
+std::string_view without_trailing_line_space(std::string_view text);
+
 // The message with trailing spaces, tabs, CRs and LFs removed, then
 // " (os error N)". A failed lookup gives "OS Error N (<lookup> returned error M)"
 // and an ill-formed text "OS Error N (<lookup> returned invalid <encoding>)" in

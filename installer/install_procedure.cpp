@@ -52,9 +52,9 @@ StepResult<> write_all(FileWriter& file, std::span<const std::uint8_t> bytes) {
     Result<std::size_t> written = file.write(bytes);
     if (!written) {
       if (written.error().interrupted) continue;
-      return Failure(written.error());
+      return unexpected(Failure(written.error()));
     }
-    if (*written == 0) return Failure(kWriteZeroText);
+    if (*written == 0) return unexpected(Failure(kWriteZeroText));
     bytes = bytes.subspan(std::min(*written, bytes.size()));
   }
   return {};
@@ -73,14 +73,14 @@ StepResult<> verify_contents(FileReader& file, ExpectedBytes& expected) {
   std::array<std::uint8_t, 64 * 1024> buffer;
   for (;;) {
     Result<std::size_t> read = read_retrying(file, buffer);
-    if (!read) return Failure(read.error());
+    if (!read) return unexpected(Failure(read.error()));
     const std::size_t got = std::min(*read, buffer.size());
     if (got == 0) break;
     Result<bool> equal = expected.match_next(std::span(buffer).first(got));
-    if (!equal) return Failure(equal.error());
-    if (!*equal) return Failure(kPayloadChangedText);
+    if (!equal) return unexpected(Failure(equal.error()));
+    if (!*equal) return unexpected(Failure(kPayloadChangedText));
   }
-  if (!expected.used_up()) return Failure(kPayloadChangedText);
+  if (!expected.used_up()) return unexpected(Failure(kPayloadChangedText));
   return {};
 }
 
@@ -92,11 +92,11 @@ StepResult<std::unique_ptr<InstallerProcess>> start_verified(WorkFolder& folder,
                                                              ExpectedBytes& payload,
                                                              std::span<const std::string> args) {
   Result<std::unique_ptr<FileReader>> reader = folder.open_file(name);
-  if (!reader) return Failure(reader.error());
+  if (!reader) return unexpected(Failure(reader.error()));
   if (StepResult<> verified = verify_contents(**reader, payload); !verified)
-    return verified.error();
+    return unexpected(verified.error());
   Result<std::unique_ptr<InstallerProcess>> process = (*reader)->start(args);
-  if (!process) return Failure(process.error());
+  if (!process) return unexpected(Failure(process.error()));
   return std::move(*process);
 }
 
@@ -107,31 +107,31 @@ Result<void, std::string> run_install(System& system, std::span<const std::uint8
   const NativePath payload_name = NativePath::from_utf8(kPayloadFileName);
 
   Result<NativePath> temp = system.temp_dir();
-  if (!temp) return unknown_temp_folder_text(temp.error());
+  if (!temp) return unexpected(unknown_temp_folder_text(temp.error()));
   Result<std::unique_ptr<WorkFolder>> folder = system.make_work_folder(*temp);
-  if (!folder) return failure_text(kTempDirPrefix, folder.error(), system);
+  if (!folder) return unexpected(failure_text(kTempDirPrefix, folder.error(), system));
 
   {
     Result<std::unique_ptr<FileWriter>> writer = (*folder)->create_file(payload_name);
-    if (!writer) return failure_text(kWritePayloadPrefix, writer.error(), system);
+    if (!writer) return unexpected(failure_text(kWritePayloadPrefix, writer.error(), system));
     if (StepResult<> written = write_all(**writer, payload); !written)
-      return failure_text(kWritePayloadPrefix, written.error(), system);
+      return unexpected(failure_text(kWritePayloadPrefix, written.error(), system));
   }  // closed here; a failure to close is not reported
 
   if (contains_nul(dir))
-    return failure_text(kRunInstallerPrefix, Failure(kNulInArgumentText), system);
+    return unexpected(failure_text(kRunInstallerPrefix, Failure(kNulInArgumentText), system));
   const std::array<std::string, 2> args = {"/S", "/D=" + dir};
 
   const std::unique_ptr<ExpectedBytes> expected = system.expect_image(payload);
   StepResult<std::unique_ptr<InstallerProcess>> started =
       start_verified(**folder, payload_name, *expected, args);
-  if (!started) return failure_text(kRunInstallerPrefix, started.error(), system);
+  if (!started) return unexpected(failure_text(kRunInstallerPrefix, started.error(), system));
 
   Result<std::uint32_t> exit_code = (*started)->wait();
-  if (!exit_code) return failure_text(kRunInstallerPrefix, exit_code.error(), system);
+  if (!exit_code) return unexpected(failure_text(kRunInstallerPrefix, exit_code.error(), system));
 
   (*folder)->remove();
-  if (*exit_code != 0) return exit_code_text(*exit_code);
+  if (*exit_code != 0) return unexpected(exit_code_text(*exit_code));
   return {};
 }
 

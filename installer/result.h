@@ -2,14 +2,14 @@
 // The back end's one result shape: a value or an error, as C++23's
 // std::expected has it (libstdc++ 12 has no <expected>). Result<T, E> holds a T
 // or an E; Result<void, E> holds nothing on success (`return {};`) or an E.
-// Either converts implicitly from what it holds, so a call returns its value
-// or its error alike. The error is the system's own error code unless said
-// otherwise.
+// A Result is made from its value implicitly and from an error only through
+// `unexpected(error)`, as std::expected is with std::unexpected, so that T and
+// E may be any two types (a text and a rejection text alike). The error is the
+// system's own error code unless said otherwise.
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -20,14 +20,25 @@ struct OsError {
   bool interrupted = false;  // the call was interrupted and may simply be made again
 };
 
+// An error on its way into a Result: `return unexpected(error);`.
+template <class E>
+struct Unexpected {
+  E error;
+};
+template <class E>
+Unexpected(E) -> Unexpected<E>;
+
+template <class E>
+Unexpected<E> unexpected(E error) {
+  return Unexpected<E>{std::move(error)};
+}
+
 template <class T, class E = OsError>
 class [[nodiscard]] Result {
-  static_assert(!std::is_convertible_v<T, E> && !std::is_convertible_v<E, T>,
-                "a value that could be taken for an error (or the other way) is ambiguous");
-
  public:
   Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-  Result(E error) : state_(std::in_place_index<1>, std::move(error)) {}
+  template <class G>
+  Result(Unexpected<G> error) : state_(std::in_place_index<1>, std::move(error.error)) {}
 
   bool has_value() const { return state_.index() == 0; }
   explicit operator bool() const { return has_value(); }
@@ -50,7 +61,8 @@ template <class E>
 class [[nodiscard]] Result<void, E> {
  public:
   Result() = default;  // success
-  Result(E error) : error_(std::move(error)) {}
+  template <class G>
+  Result(Unexpected<G> error) : error_(std::move(error.error)) {}
 
   bool has_value() const { return !error_.has_value(); }
   explicit operator bool() const { return has_value(); }

@@ -1,5 +1,6 @@
 #include "win32/folders.h"
 
+#include "win32/errors.h"
 #include "win32/handles.h"
 
 namespace slm::win32 {
@@ -19,17 +20,23 @@ bool is_folder(const NativePath& path) {
   return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-DWORD create_folder_with_parents(const NativePath& path) {
-  if (CreateDirectoryW(path.c_str(), nullptr)) return ERROR_SUCCESS;
+Result<void> make_folder_with_parents(const NativePath& path) {
+  if (CreateDirectoryW(path.c_str(), nullptr)) return {};
   DWORD error = GetLastError();
   if (error == ERROR_PATH_NOT_FOUND) {
     const std::optional<NativePath> parent = path.parent();
-    if (!parent || parent->empty()) return error;
-    if (const DWORD failed = create_folder_with_parents(*parent)) return failed;
-    if (CreateDirectoryW(path.c_str(), nullptr)) return ERROR_SUCCESS;
+    if (!parent || parent->empty()) return unexpected(os_error(error));
+    if (Result<void> made = make_folder_with_parents(*parent); !made) return made;
+    if (CreateDirectoryW(path.c_str(), nullptr)) return {};
     error = GetLastError();
   }
-  return is_folder(path) ? ERROR_SUCCESS : error;
+  if (is_folder(path)) return {};
+  return unexpected(os_error(error));
+}
+
+DWORD create_folder_with_parents(const NativePath& path) {
+  const Result<void> made = make_folder_with_parents(path);
+  return made ? ERROR_SUCCESS : static_cast<DWORD>(made.error().code);
 }
 
 }  // namespace slm::win32

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "installer/native_path.h"
+#include "installer/result.h"
 
 namespace slm::win32 {
 
@@ -19,9 +20,13 @@ std::optional<DWORD> followed_attributes(const NativePath& path);
 bool is_folder(const NativePath& path);
 
 // Makes the folder `path` with CreateDirectoryW, its missing parents first
-// (one call per folder made); a folder that is there already, links
-// followed, is fine. ERROR_SUCCESS, or the error of the last CreateDirectoryW
-// (ERROR_ALREADY_EXISTS when a file is in the way).
+// (NativePath's parent rule, one call per folder made); a folder that is there
+// already, links followed, is fine. Otherwise the error of the last
+// CreateDirectoryW (ERROR_ALREADY_EXISTS when a file is in the way).
+Result<void> make_folder_with_parents(const NativePath& path);
+
+// The same as an error code, ERROR_SUCCESS when the folder is there, for a
+// caller that reports it as an HRESULT.
 DWORD create_folder_with_parents(const NativePath& path);
 
 }  // namespace slm::win32

@@ -1,6 +1,7 @@
 #include "win32/system_message.h"
 
 #include "win32/handles.h"
+#include "win32/wide_text.h"
 
 namespace slm::win32 {
 
@@ -12,10 +13,23 @@ std::optional<std::wstring> system_message_text(DWORD code) {
       nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
   if (length == 0) return std::nullopt;  // nothing freed or called: the last error stays
   const UniqueLocalMemory owner(buffer);
-  std::wstring_view text(buffer, length);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
-    text.remove_suffix(1);
-  return std::wstring(text);
+  return std::wstring(buffer, length);
+}
+
+SystemMessage system_message(std::int32_t code) {
+  SystemMessage message;
+  message.lookup_name = "FormatMessageW()";
+  message.encoding = "UTF-16";
+  const std::optional<std::wstring> wide = system_message_text(static_cast<DWORD>(code));
+  if (!wide) {
+    message.status = SystemMessage::Status::lookup_failed;
+    message.lookup_error = static_cast<std::int32_t>(GetLastError());
+  } else if (std::optional<std::string> text = utf8_from_wide(*wide)) {
+    message.text = std::move(*text);
+  } else {
+    message.status = SystemMessage::Status::not_well_formed;
+  }
+  return message;
 }
 
 }  // namespace slm::win32

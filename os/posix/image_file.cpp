@@ -63,7 +63,7 @@ class ExpectedImageFile final : public ExpectedBytes {
       const std::size_t want = std::min(piece.size(), buffer_.size());
       const ssize_t got = ::pread(range_.file.get(), buffer_.data(), want, range_.offset);
       if (got < 0 && errno == EINTR) continue;
-      if (got < 0) return last_os_error();
+      if (got < 0) return unexpected(last_os_error());
       if (got == 0) return false;  // the file ends before the image does
       const auto count = static_cast<std::size_t>(got);
       if (!std::equal(buffer_.begin(), buffer_.begin() + got, piece.begin())) return false;

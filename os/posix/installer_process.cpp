@@ -24,7 +24,7 @@ class PosixInstallerProcess final : public InstallerProcess {
     do {
       waited = ::waitpid(pid_, &status, 0);
     } while (waited < 0 && errno == EINTR);
-    if (waited < 0) return last_os_error();
+    if (waited < 0) return unexpected(last_os_error());
     if (WIFSIGNALED(status)) return static_cast<std::uint32_t>(-WTERMSIG(status));
     return static_cast<std::uint32_t>(WEXITSTATUS(status));
   }
@@ -40,15 +40,15 @@ class PosixInstallerProcess final : public InstallerProcess {
 [[noreturn]] void exec_child(int program_fd, char* const argv[], int report_fd) {
   struct sigaction default_action = {};
   default_action.sa_handler = SIG_DFL;
-  // Unchecked: these two fail only for invalid arguments, which they are not.
-  ::sigaction(SIGPIPE, &default_action, nullptr);
+  constexpr std::string_view kValidArguments = "this fails only for invalid arguments";
+  tolerate(::sigaction(SIGPIPE, &default_action, nullptr), kValidArguments);
   sigset_t no_signals;
   ::sigemptyset(&no_signals);
-  ::sigprocmask(SIG_SETMASK, &no_signals, nullptr);
+  tolerate(::sigprocmask(SIG_SETMASK, &no_signals, nullptr), kValidArguments);
   ::fexecve(program_fd, argv, environ);
   const int error = errno;
-  // Unchecked: with no report the parent sees the installer end with status 127.
-  [[maybe_unused]] ssize_t ignored = ::write(report_fd, &error, sizeof error);
+  tolerate(::write(report_fd, &error, sizeof error),
+           "with no report the parent sees the installer end with status 127");
   ::_exit(127);
 }
 
@@ -70,12 +70,12 @@ Result<std::unique_ptr<InstallerProcess>> start_from_descriptor(int program_fd,
   argv.push_back(nullptr);
 
   int pipe_fds[2];
-  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return last_os_error();
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return unexpected(last_os_error());
   UniqueFd report_read(pipe_fds[0]);
   UniqueFd report_write(pipe_fds[1]);
 
   const pid_t pid = ::fork();
-  if (pid < 0) return last_os_error();
+  if (pid < 0) return unexpected(last_os_error());
   if (pid == 0) exec_child(program_fd, argv.data(), report_write.get());
 
   report_write.reset();
@@ -86,7 +86,7 @@ Result<std::unique_ptr<InstallerProcess>> start_from_descriptor(int program_fd,
   } while (got < 0 && errno == EINTR);
   if (got == sizeof child_error) {
     reap(pid);
-    return os_error(child_error);
+    return unexpected(os_error(child_error));
   }
   return std::unique_ptr<InstallerProcess>(std::make_unique<PosixInstallerProcess>(pid));
 }

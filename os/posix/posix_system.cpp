@@ -109,18 +109,20 @@ class PosixSystem final : public System {
     ::sigemptyset(&no_signals);
     ::sigemptyset(&default_signals);
     ::sigaddset(&default_signals, SIGPIPE);
-    // Unchecked: these fail only for an invalid attribute object or flag,
-    // and the child then merely keeps the setup program's signal state.
-    ::posix_spawnattr_setsigmask(&attr, &no_signals);
-    ::posix_spawnattr_setsigdefault(&attr, &default_signals);
-    ::posix_spawnattr_setflags(&attr,
-                               POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    constexpr std::string_view kValidAttributes =
+        "this fails only for an invalid attribute object or flag, and the child then merely "
+        "keeps the setup program's signal state";
+    tolerate(::posix_spawnattr_setsigmask(&attr, &no_signals), kValidAttributes);
+    tolerate(::posix_spawnattr_setsigdefault(&attr, &default_signals), kValidAttributes);
+    tolerate(::posix_spawnattr_setflags(
+                 &attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF),
+             kValidAttributes);
     std::string program = path.native();
     char* argv[] = {program.data(), nullptr};
     pid_t pid;
-    // Unchecked: a product that cannot be opened is dropped, as the System
-    // interface says; the setup program is ending anyway.
-    ::posix_spawn(&pid, program.c_str(), nullptr, &attr, argv, environ);
+    tolerate(::posix_spawn(&pid, program.c_str(), nullptr, &attr, argv, environ),
+             "a product that cannot be opened is dropped, as the System interface says; the "
+             "setup program is ending anyway");
     ::posix_spawnattr_destroy(&attr);
   }
 };

@@ -11,13 +11,13 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <filesystem>
 #include <string_view>
 
 #include "installer/product.h"
 #include "installer/work_folder_name.h"
 
 #include "os/posix/errors.h"
+#include "os/posix/folders.h"
 #include "os/posix/image_file.h"
 #include "os/posix/installer_process.h"
 #include "os/posix/unique_fd.h"
@@ -42,10 +42,10 @@ class PosixFileWriter final : public FileWriter {
       const ssize_t sent = ::sendfile(fd_.get(), source->file.get(), &offset, bytes.size());
       if (sent >= 0) return static_cast<std::size_t>(sent);
       // A file system that cannot take spliced pages is written the plain way.
-      if (errno != EINVAL && errno != ENOSYS) return last_os_error();
+      if (errno != EINVAL && errno != ENOSYS) return unexpected(last_os_error());
     }
     const ssize_t written = ::write(fd_.get(), bytes.data(), bytes.size());
-    if (written < 0) return last_os_error();
+    if (written < 0) return unexpected(last_os_error());
     return static_cast<std::size_t>(written);
   }
 
@@ -59,7 +59,7 @@ class PosixFileReader final : public FileReader {
 
   Result<std::size_t> read(std::span<std::uint8_t> buffer) override {
     const ssize_t got = ::read(fd_.get(), buffer.data(), std::min(buffer.size(), kMaxIoSize));
-    if (got < 0) return last_os_error();
+    if (got < 0) return unexpected(last_os_error());
     return static_cast<std::size_t>(got);
   }
 
@@ -74,12 +74,12 @@ class PosixFileReader final : public FileReader {
 
 // Anything but a regular file (a FIFO, a folder) is no payload file, nor is
 // one with a second name (a hard link planted to have another file written).
-std::optional<OsError> require_regular_file(int fd) {
+Result<void> require_regular_file(int fd) {
   struct stat st;
-  if (::fstat(fd, &st) != 0) return last_os_error();
-  if (!S_ISREG(st.st_mode)) return os_error(EINVAL);
-  if (st.st_nlink != 1) return os_error(EMLINK);
-  return std::nullopt;
+  if (::fstat(fd, &st) != 0) return unexpected(last_os_error());
+  if (!S_ISREG(st.st_mode)) return unexpected(os_error(EINVAL));
+  if (st.st_nlink != 1) return unexpected(os_error(EMLINK));
+  return {};
 }
 
 // Calls `visit` with the name of each entry of the folder open at `folder`
@@ -113,8 +113,7 @@ void remove_contents(int folder) {
 // Removes the folder `name` of `parent`, open at `folder`, with what it holds.
 void remove_folder(int parent, const char* name, int folder) {
   remove_contents(folder);
-  // Unchecked: what stays is removed by a later run.
-  ::unlinkat(parent, name, AT_REMOVEDIR);
+  tolerate(::unlinkat(parent, name, AT_REMOVEDIR), "what stays is removed by a later run");
 }
 
 class PosixWorkFolder final : public WorkFolder {
@@ -132,17 +131,19 @@ class PosixWorkFolder final : public WorkFolder {
     UniqueFd file(::openat(fd_.get(), name.c_str(),
                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
                            S_IRWXU));
-    if (!file) return last_os_error();
-    if (auto error = require_regular_file(file.get())) return *error;
+    if (!file) return unexpected(last_os_error());
+    if (Result<void> regular = require_regular_file(file.get()); !regular)
+      return unexpected(regular.error());
     // The umask may have taken bits away; the file must run.
-    if (::fchmod(file.get(), S_IRWXU) != 0) return last_os_error();
+    if (::fchmod(file.get(), S_IRWXU) != 0) return unexpected(last_os_error());
     return std::unique_ptr<FileWriter>(std::make_unique<PosixFileWriter>(std::move(file)));
   }
 
   Result<std::unique_ptr<FileReader>> open_file(const NativePath& name) override {
     UniqueFd file(::openat(fd_.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!file) return last_os_error();
-    if (auto error = require_regular_file(file.get())) return *error;
+    if (!file) return unexpected(last_os_error());
+    if (Result<void> regular = require_regular_file(file.get()); !regular)
+      return unexpected(regular.error());
     return std::unique_ptr<FileReader>(
         std::make_unique<PosixFileReader>(std::move(file), path_ / name));
   }
@@ -169,19 +170,17 @@ OsError folder_open_error(const NativePath& path, int open_errno) {
 // parents. The temporary folder may be shared by all users: a folder that
 // someone else owns or may write could have its files swapped under us.
 Result<UniqueFd> open_private_folder(const NativePath& path) {
-  const std::filesystem::path folder_path(path.native());
-  if (folder_path.has_parent_path()) {
-    std::error_code error;
-    std::filesystem::create_directories(folder_path.parent_path(), error);
-    if (error) return os_error(error.value());
-  }
-  if (::mkdir(path.c_str(), S_IRWXU) != 0 && errno != EEXIST) return last_os_error();
+  if (const std::optional<NativePath> parent = path.parent(); parent && !parent->empty())
+    if (Result<void> made = make_folder_with_parents(*parent); !made)
+      return unexpected(made.error());
+  if (::mkdir(path.c_str(), S_IRWXU) != 0 && errno != EEXIST) return unexpected(last_os_error());
 
   UniqueFd folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!folder) return folder_open_error(path, errno);
+  if (!folder) return unexpected(folder_open_error(path, errno));
   struct stat st;
-  if (::fstat(folder.get(), &st) != 0) return last_os_error();
-  if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return os_error(EACCES);
+  if (::fstat(folder.get(), &st) != 0) return unexpected(last_os_error());
+  if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    return unexpected(os_error(EACCES));
   return folder;
 }
 
@@ -202,8 +201,8 @@ void remove_leftover_runs(int parent) {
 
 std::string random_folder_name() {
   std::array<std::uint8_t, kWorkFolderRandomBytes> bytes = {};
-  // Unchecked: a name that repeats is taken by then and passed over.
-  [[maybe_unused]] ssize_t got = ::getrandom(bytes.data(), bytes.size(), 0);
+  tolerate(::getrandom(bytes.data(), bytes.size(), 0),
+           "a name that repeats is taken by then and passed over");
   return work_folder_name(bytes);
 }
 
@@ -216,13 +215,13 @@ constexpr int kNameTries = 16;
 Result<std::unique_ptr<WorkFolder>> make_work_folder(const NativePath& temp) {
   const NativePath parent_path = temp / NativePath(std::string(kWorkFolderName));
   Result<UniqueFd> parent = open_private_folder(parent_path);
-  if (!parent) return parent.error();
+  if (!parent) return unexpected(parent.error());
   remove_leftover_runs(parent->get());
   for (int i = 0; i < kNameTries; ++i) {
     const std::string name = random_folder_name();
     if (::mkdirat(parent->get(), name.c_str(), S_IRWXU) != 0) {
       if (errno == EEXIST) continue;
-      return last_os_error();
+      return unexpected(last_os_error());
     }
     // Another run's clean-up may take the new folder before it is locked
     // here; then it is gone, or going, and another name is tried.
@@ -234,7 +233,7 @@ Result<std::unique_ptr<WorkFolder>> make_work_folder(const NativePath& temp) {
     return std::unique_ptr<WorkFolder>(std::make_unique<PosixWorkFolder>(
         std::move(*parent), name, std::move(run), parent_path / NativePath(name)));
   }
-  return os_error(EEXIST);
+  return unexpected(os_error(EEXIST));
 }
 
 }  // namespace slm::posix

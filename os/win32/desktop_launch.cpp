@@ -8,8 +8,8 @@ void open_with_explorer(const NativePath& path) {
   if (!windows) return;
   const NativePath program = *windows / NativePath(L"explorer.exe");
   std::wstring line = single_argument_command_line<wchar_t>(program.native(), path.native());
-  // Unchecked: the launch is not waited for, and a failure is dropped.
-  start_process(program.c_str(), line, 0, nullptr);
+  tolerate(start_process(program.c_str(), line, 0, nullptr),
+           "the launch is not waited for, and a failure is dropped");
 }
 
 }  // namespace slm::win32

@@ -1,5 +1,5 @@
-#include "os/win32/errors.h"
 #include "os/win32/system_calls.h"
+#include "win32/errors.h"
 #include "win32/handles.h"
 
 namespace slm::win32 {
@@ -11,9 +11,10 @@ class Win32InstallerProcess final : public InstallerProcess {
   explicit Win32InstallerProcess(UniqueHandle process) : process_(std::move(process)) {}
 
   Result<std::uint32_t> wait() override {
-    if (WaitForSingleObject(process_.get(), INFINITE) == WAIT_FAILED) return last_os_error();
+    if (WaitForSingleObject(process_.get(), INFINITE) == WAIT_FAILED)
+      return unexpected(last_os_error());
     DWORD exit_code = 0;
-    if (!GetExitCodeProcess(process_.get(), &exit_code)) return last_os_error();
+    if (!GetExitCodeProcess(process_.get(), &exit_code)) return unexpected(last_os_error());
     return static_cast<std::uint32_t>(exit_code);
   }
 
@@ -28,7 +29,7 @@ Result<std::unique_ptr<InstallerProcess>> start_installer(const NativePath& prog
                                                           const std::wstring& environment) {
   UniqueHandle process =
       start_process(program.c_str(), command_line, CREATE_UNICODE_ENVIRONMENT, environment.c_str());
-  if (!process) return last_os_error();
+  if (!process) return unexpected(last_os_error());
   return std::unique_ptr<InstallerProcess>(
       std::make_unique<Win32InstallerProcess>(std::move(process)));
 }

@@ -2,7 +2,7 @@
 
 #include <winternl.h>
 
-#include "os/win32/errors.h"
+#include "win32/errors.h"
 
 namespace slm::win32 {
 
@@ -10,9 +10,10 @@ namespace slm::win32 {
 // can put another folder or a link under its name in between, as they could
 // between CreateDirectoryW and CreateFileW.
 Result<UniqueHandle> create_new_folder(const NativePath& path, PSECURITY_DESCRIPTOR descriptor) {
-  if (descriptor == nullptr) return os_error(ERROR_INVALID_SECURITY_DESCR);
+  if (descriptor == nullptr) return unexpected(os_error(ERROR_INVALID_SECURITY_DESCR));
   std::wstring nt_path = L"\\??\\" + path.native();
-  if (nt_path.size() * sizeof(wchar_t) > 0xFFFE) return os_error(ERROR_FILENAME_EXCED_RANGE);
+  if (nt_path.size() * sizeof(wchar_t) > 0xFFFE)
+    return unexpected(os_error(ERROR_FILENAME_EXCED_RANGE));
   UNICODE_STRING name;
   name.Buffer = nt_path.data();
   name.Length = static_cast<USHORT>(nt_path.size() * sizeof(wchar_t));
@@ -25,7 +26,7 @@ Result<UniqueHandle> create_new_folder(const NativePath& path, PSECURITY_DESCRIP
       &folder, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | DELETE | SYNCHRONIZE, &attributes, &io,
       nullptr, FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_CREATE,
       FILE_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT, nullptr, 0);
-  if (!NT_SUCCESS(status)) return os_error(RtlNtStatusToDosError(status));
+  if (!NT_SUCCESS(status)) return unexpected(os_error(RtlNtStatusToDosError(status)));
   return UniqueHandle(folder);
 }
 

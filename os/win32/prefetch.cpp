@@ -1,4 +1,5 @@
 #include "os/win32/system_calls.h"
+#include "win32/system_library.h"
 
 namespace slm::win32 {
 
@@ -14,10 +15,8 @@ using PrefetchFunction = BOOL(WINAPI*)(HANDLE, ULONG_PTR, MemoryRange*, ULONG);
 
 // Windows 8 and later have PrefetchVirtualMemory; older ones do not.
 PrefetchFunction prefetch_function() {
-  static const PrefetchFunction function = [] {
-    FARPROC found = GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "PrefetchVirtualMemory");
-    return reinterpret_cast<PrefetchFunction>(reinterpret_cast<void*>(found));
-  }();
+  static const auto function =
+      system_function<PrefetchFunction>(L"kernel32.dll", "PrefetchVirtualMemory");
   return function;
 }
 
@@ -27,7 +26,7 @@ void prefetch_memory(std::span<const std::uint8_t> bytes) {
   const PrefetchFunction prefetch = prefetch_function();
   if (prefetch == nullptr || bytes.empty()) return;
   MemoryRange range{const_cast<std::uint8_t*>(bytes.data()), bytes.size()};
-  prefetch(GetCurrentProcess(), 1, &range, 0);  // only a hint: a failure changes nothing
+  tolerate(prefetch(GetCurrentProcess(), 1, &range, 0), "only a hint: a failure changes nothing");
 }
 
 }  // namespace slm::win32

@@ -1,8 +1,6 @@
-#include <algorithm>
-
 #include "os/win32/system_calls.h"
-#include "win32/grow_buffer.h"
 #include "win32/handles.h"
+#include "win32/registry_value.h"
 #include "win32/wide_text.h"
 
 namespace slm::win32 {
@@ -16,23 +14,10 @@ class Win32RegistryKey final : public RegistryKey {
   explicit Win32RegistryKey(UniqueKey key) : key_(std::move(key)) {}
 
   std::optional<RegistryValue> read_value(std::string_view name) override {
-    const std::wstring wide_name = wide_from_utf8_lossy(name);
-    RegistryValue value;
-    value.data.resize(kFirstValueBufferSize);
-    const bool read = grow_until_fits(value.data, [&](std::vector<std::uint8_t>& buffer) {
-      DWORD type = 0;
-      DWORD size = static_cast<DWORD>(buffer.size());
-      const LSTATUS status =
-          RegQueryValueExW(key_.get(), wide_name.c_str(), nullptr, &type, buffer.data(), &size);
-      // The value may grow between two queries: never ask with the same size.
-      if (status == ERROR_MORE_DATA)
-        return std::optional(std::max<std::size_t>(size, buffer.size() + 1));
-      if (status != ERROR_SUCCESS) return std::optional<std::size_t>();
-      value.type = type;
-      return std::optional<std::size_t>(size);
-    });
+    std::optional<RegistryData> read =
+        read_registry_value(key_.get(), wide_from_utf8_lossy(name).c_str(), kFirstValueBufferSize);
     if (!read) return std::nullopt;
-    return value;
+    return RegistryValue{read->type, std::move(read->bytes)};
   }
 
  private:

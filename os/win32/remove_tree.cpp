@@ -62,9 +62,8 @@ void remove_entry(const NativePath& path) {
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
       !is_reparse_point(entry.get(), path))
     remove_contents(entry.get(), path);
-  // Unchecked: what cannot go now (a program still running from it) is
-  // removed by a later run.
-  mark_for_deletion(entry.get());
+  tolerate(mark_for_deletion(entry.get()),
+           "what cannot go now (a program still running from it) is removed by a later run");
 }
 
 }  // namespace slm::win32

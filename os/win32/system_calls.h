@@ -32,9 +32,6 @@ bool is_reparse_point(HANDLE handle, const NativePath& path);
 // it). Only a hint: nothing is reported, nothing changes where it is missing.
 void prefetch_memory(std::span<const std::uint8_t> bytes);
 
-// system_message.cpp: FormatMessageW's text for an error code.
-SystemMessage system_message(std::int32_t code);
-
 // windows_folder.cpp: the Windows folder (GetWindowsDirectoryW), and the
 // folder work folders are made in, its "Temp"; the system's error when it
 // cannot be read.

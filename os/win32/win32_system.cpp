@@ -3,6 +3,7 @@
 #include "installer/expected_memory.h"
 #include "os/host.h"
 #include "os/win32/system_calls.h"
+#include "win32/system_message.h"
 
 namespace slm {
 

@@ -1,5 +1,5 @@
-#include "os/win32/errors.h"
 #include "os/win32/system_calls.h"
+#include "win32/errors.h"
 #include "win32/grow_buffer.h"
 
 namespace slm::win32 {
@@ -10,7 +10,7 @@ Result<NativePath> windows_folder() {
         return text_length_answer(
             GetWindowsDirectoryW(buffer.data(), static_cast<UINT>(buffer.size())), buffer.size());
       }))
-    return last_os_error();
+    return unexpected(last_os_error());
   return NativePath(std::move(folder));
 }
 
@@ -20,7 +20,7 @@ Result<NativePath> windows_folder() {
 // lets users make entries but not change what others made in it.
 Result<NativePath> temp_folder() {
   Result<NativePath> windows = windows_folder();
-  if (!windows) return windows.error();
+  if (!windows) return unexpected(windows.error());
   return *windows / NativePath(L"Temp");
 }
 

@@ -19,8 +19,8 @@
 #include "installer/environment_block.h"
 #include "installer/product.h"
 #include "installer/work_folder_name.h"
-#include "os/win32/errors.h"
 #include "os/win32/system_calls.h"
+#include "win32/errors.h"
 #include "win32/handles.h"
 #include "win32/wide_text.h"
 
@@ -52,7 +52,8 @@ class Win32FileWriter final : public FileWriter {
     DWORD written = 0;
     const DWORD size = static_cast<DWORD>(std::min(bytes.size(), kMaxIoSize));
     prefetch_memory(bytes.first(size));
-    if (!WriteFile(file_.get(), bytes.data(), size, &written, nullptr)) return last_os_error();
+    if (!WriteFile(file_.get(), bytes.data(), size, &written, nullptr))
+      return unexpected(last_os_error());
     return std::size_t{written};
   }
 
@@ -68,7 +69,8 @@ class Win32FileReader final : public FileReader {
   Result<std::size_t> read(std::span<std::uint8_t> buffer) override {
     DWORD got = 0;
     const DWORD size = static_cast<DWORD>(std::min(buffer.size(), kMaxIoSize));
-    if (!ReadFile(file_.get(), buffer.data(), size, &got, nullptr)) return last_os_error();
+    if (!ReadFile(file_.get(), buffer.data(), size, &got, nullptr))
+      return unexpected(last_os_error());
     return std::size_t{got};
   }
 
@@ -95,12 +97,14 @@ class Win32FileReader final : public FileReader {
 };
 
 // A plain file with a single name, never a folder, a link or a hard link.
-std::optional<OsError> require_plain_file(HANDLE file, const NativePath& path) {
+Result<void> require_plain_file(HANDLE file, const NativePath& path) {
   BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(file, &info)) return last_os_error();
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return os_error(ERROR_ACCESS_DENIED);
-  if (is_reparse_point(file, path) || info.nNumberOfLinks != 1) return os_error(kRefusedEntry);
-  return std::nullopt;
+  if (!GetFileInformationByHandle(file, &info)) return unexpected(last_os_error());
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return unexpected(os_error(ERROR_ACCESS_DENIED));
+  if (is_reparse_point(file, path) || info.nNumberOfLinks != 1)
+    return unexpected(os_error(kRefusedEntry));
+  return {};
 }
 
 class Win32WorkFolder final : public WorkFolder {
@@ -113,8 +117,9 @@ class Win32WorkFolder final : public WorkFolder {
     UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!file) return last_os_error();
-    if (std::optional<OsError> refused = require_plain_file(file.get(), path)) return *refused;
+    if (!file) return unexpected(last_os_error());
+    if (Result<void> plain = require_plain_file(file.get(), path); !plain)
+      return unexpected(plain.error());
     return std::unique_ptr<FileWriter>(std::make_unique<Win32FileWriter>(std::move(file)));
   }
 
@@ -123,17 +128,17 @@ class Win32WorkFolder final : public WorkFolder {
     UniqueHandle file(
         CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file) return last_os_error();
-    if (std::optional<OsError> refused = require_plain_file(file.get(), path)) return *refused;
+    if (!file) return unexpected(last_os_error());
+    if (Result<void> plain = require_plain_file(file.get(), path); !plain)
+      return unexpected(plain.error());
     return std::unique_ptr<FileReader>(
         std::make_unique<Win32FileReader>(std::move(file), path, path_));
   }
 
   void remove() override {
     remove_contents(folder_.get(), path_);
-    // Unchecked: what is left (a program still running from it) is removed
-    // by a later run.
-    mark_for_deletion(folder_.get());
+    tolerate(mark_for_deletion(folder_.get()),
+             "what is left (a program still running from it) is removed by a later run");
   }
 
  private:
@@ -145,8 +150,8 @@ class Win32WorkFolder final : public WorkFolder {
 
 std::wstring random_folder_name() {
   std::array<std::uint8_t, kWorkFolderRandomBytes> bytes = {};
-  // Unchecked: a name that repeats is taken by then and passed over.
-  RtlGenRandom(bytes.data(), static_cast<ULONG>(bytes.size()));
+  tolerate(RtlGenRandom(bytes.data(), static_cast<ULONG>(bytes.size())),
+           "a name that repeats is taken by then and passed over");
   return wide_from_utf8_lossy(work_folder_name(bytes));
 }
 
@@ -165,7 +170,7 @@ Result<std::unique_ptr<WorkFolder>> make_work_folder(const NativePath& temp,
           std::make_unique<Win32WorkFolder>(std::move(*folder), path));
     error = folder.error();
   }
-  return error;
+  return unexpected(error);
 }
 
 }  // namespace slm::win32

@@ -11,9 +11,9 @@ constexpr wchar_t kWorkFolderSddl[] = L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)"
 
 UniqueLocalDescriptor work_folder_descriptor() {
   UniqueLocalDescriptor descriptor;
-  // Unchecked: the text is a constant; a null descriptor fails the creation.
-  ConvertStringSecurityDescriptorToSecurityDescriptorW(kWorkFolderSddl, SDDL_REVISION_1,
-                                                       descriptor.put(), nullptr);
+  tolerate(ConvertStringSecurityDescriptorToSecurityDescriptorW(kWorkFolderSddl, SDDL_REVISION_1,
+                                                                descriptor.put(), nullptr),
+           "the text is a constant; a null descriptor fails the creation");
   return descriptor;
 }
 

@@ -18,17 +18,18 @@ struct FolderRequest {
   std::promise<std::optional<std::string>> answer;
 };
 
+// The folder the person chose, if any; the dialog, whose reference
+// open_dialog left to its response, goes.
+std::optional<std::string> take_choice(GtkNativeDialog* dialog, gint response) {
+  g_autoptr(GtkNativeDialog) owned = dialog;
+  if (response != GTK_RESPONSE_ACCEPT) return std::nullopt;
+  g_autofree char* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(owned));
+  if (path == nullptr) return std::nullopt;
+  return std::string(path);
+}
+
 void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
-  auto* request = static_cast<FolderRequest*>(data);
-  std::optional<std::string> chosen;
-  if (response == GTK_RESPONSE_ACCEPT) {
-    if (char* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
-      chosen = path;
-      g_free(path);
-    }
-  }
-  g_object_unref(dialog);
-  request->answer.set_value(std::move(chosen));
+  static_cast<FolderRequest*>(data)->answer.set_value(take_choice(dialog, response));
 }
 
 gboolean open_dialog(gpointer data) {
@@ -37,6 +38,7 @@ gboolean open_dialog(gpointer data) {
       nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
   if (!request->start_folder.empty())
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), request->start_folder.c_str());
+  // The response takes over the dialog's reference.
   g_signal_connect(dialog, "response", G_CALLBACK(on_response), request);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
   return G_SOURCE_REMOVE;

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/win32/system_library.h"
 #include "win32/handles.h"
 #include "win32/registry_string.h"
+#include "win32/system_library.h"
 #include "win32/wide_text.h"
 
 namespace slm::shell {
@@ -28,8 +28,8 @@ constexpr wchar_t kProfileList[] =
 std::optional<std::wstring> session_text(WTS_INFO_CLASS what) {
   using Query = BOOL(WINAPI*)(HANDLE, DWORD, WTS_INFO_CLASS, LPWSTR*, DWORD*);
   using Free = void(WINAPI*)(PVOID);
-  auto query = system_function<Query>(L"wtsapi32.dll", "WTSQuerySessionInformationW");
-  auto free = system_function<Free>(L"wtsapi32.dll", "WTSFreeMemory");
+  auto query = win32::system_function<Query>(L"wtsapi32.dll", "WTSQuerySessionInformationW");
+  auto free = win32::system_function<Free>(L"wtsapi32.dll", "WTSFreeMemory");
   if (query == nullptr || free == nullptr) return std::nullopt;
   LPWSTR text = nullptr;
   DWORD bytes = 0;

@@ -55,7 +55,8 @@ void fail_fast_without_box(std::string_view message) {
 
 std::string describe_hresult(HRESULT result) {
   std::optional<std::wstring> text = win32::system_message_text(static_cast<DWORD>(result));
-  std::string message = text ? win32::utf8_from_wide_lossy(*text) : std::string();
+  const std::string message(
+      without_trailing_line_space(text ? win32::utf8_from_wide_lossy(*text) : std::string()));
   char code[16];
   std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
   return message.empty() ? std::string("error ") + code : message + " (" + code + ")";

@@ -23,8 +23,4 @@ void require_restricted_dll_search(BOOL restricted) {
                           "system folder");
 }
 
-HMODULE load_system_library(const wchar_t* name) {
-  return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-}
-
 }  // namespace slm::shell

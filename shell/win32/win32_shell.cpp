@@ -7,12 +7,13 @@
 #include <cstdlib>
 
 #include "common/config.h"
+#include "installer/result.h"
 #include "shell/bridge.h"
 #include "shell/shell.h"
 #include "shell/win32/fail_fast.h"
 #include "shell/win32/main_window.h"
-#include "shell/win32/system_library.h"
 #include "shell/win32/window_messages.h"
+#include "win32/system_library.h"
 #include "win32/wide_text.h"
 
 namespace slm::shell {
@@ -34,11 +35,10 @@ std::string make_bridge_key() {
 // the view exists, after the window is shown, and its taskbar button regroups.
 void set_taskbar_identity() {
   using SetIdentity = HRESULT(WINAPI*)(PCWSTR);
-  auto set =
-      system_function<SetIdentity>(L"shell32.dll", "SetCurrentProcessExplicitAppUserModelID");
+  auto set = win32::system_function<SetIdentity>(L"shell32.dll",
+                                                 "SetCurrentProcessExplicitAppUserModelID");
   const std::wstring identity = win32::wide_from_utf8_lossy(config::kIdentifier);
-  // Unchecked: only the taskbar's grouping depends on it.
-  if (set != nullptr) set(identity.c_str());
+  if (set != nullptr) tolerate(set(identity.c_str()), "only the taskbar's grouping depends on it");
 }
 
 int run_message_loop() {
@@ -74,8 +74,8 @@ int run(Application app) {
 void request_exit() {
   HWND window = g_run_loop_window.load();
   if (window == nullptr) std::exit(0);  // the run loop is gone: end here, through the exit routine
-  // Fails only when the window is gone already, and then the run loop is ending anyway.
-  PostMessageW(window, kExitRequest, 0, 0);
+  tolerate(PostMessageW(window, kExitRequest, 0, 0),
+           "fails only when the window is gone already, and then the run loop is ending anyway");
 }
 
 }  // namespace slm::shell

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "installer/result.h"
 #include "record.h"
 
 namespace slm::fake {
@@ -55,8 +56,9 @@ void record_handle_path(const char* handle) {
                            FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (out == INVALID_HANDLE_VALUE) return;
   DWORD written = 0;
-  // Unchecked: a test that finds no path counts it as not inherited.
-  WriteFile(out, path.data(), static_cast<DWORD>(path.size() * sizeof(wchar_t)), &written, nullptr);
+  tolerate(WriteFile(out, path.data(), static_cast<DWORD>(path.size() * sizeof(wchar_t)), &written,
+                     nullptr),
+           "a test that finds no path counts it as not inherited");
   CloseHandle(out);
 }
 

@@ -49,7 +49,7 @@ class FakeProcess : public InstallerProcess {
   Result<std::uint32_t> wait() override {
     system_.log("wait");
     if (system_.during_wait) system_.during_wait();
-    if (system_.wait_error) return *system_.wait_error;
+    if (system_.wait_error) return unexpected(*system_.wait_error);
     return system_.exit_code;
   }
 
@@ -68,7 +68,7 @@ class FakeWriter : public FileWriter {
     if (!system_.write_steps.empty()) {
       FakeSystem::WriteStep step = system_.write_steps.front();
       system_.write_steps.pop_front();
-      if (step.error) return *step.error;
+      if (step.error) return unexpected(*step.error);
       take = std::min(take, step.max_bytes);
     }
     system_.payload_file.insert(system_.payload_file.end(), bytes.begin(), bytes.begin() + take);
@@ -95,7 +95,7 @@ class FakeReader : public FileReader {
 
   Result<std::unique_ptr<InstallerProcess>> start(std::span<const std::string> args) override {
     system_.log("start");
-    if (system_.start_error) return *system_.start_error;
+    if (system_.start_error) return unexpected(*system_.start_error);
     system_.started_args.assign(args.begin(), args.end());
     return std::unique_ptr<InstallerProcess>(std::make_unique<FakeProcess>(system_));
   }
@@ -111,7 +111,7 @@ class FakeFolder : public WorkFolder {
 
   Result<std::unique_ptr<FileWriter>> create_file(const NativePath& name) override {
     system_.log("create " + text_of(name));
-    if (system_.create_error) return *system_.create_error;
+    if (system_.create_error) return unexpected(*system_.create_error);
     system_.payload_file.clear();
     system_.payload_file_exists = true;
     return std::unique_ptr<FileWriter>(std::make_unique<FakeWriter>(system_));
@@ -136,7 +136,7 @@ class FakeFolder : public WorkFolder {
 class FailingImage : public ExpectedBytes {
  public:
   explicit FailingImage(OsError error) : error_(error) {}
-  Result<bool> match_next(std::span<const std::uint8_t>) override { return error_; }
+  Result<bool> match_next(std::span<const std::uint8_t>) override { return unexpected(error_); }
   bool used_up() const override { return false; }
 
  private:
@@ -183,13 +183,13 @@ std::string text_of(const NativePath& path) {
 }
 
 Result<NativePath> FakeSystem::temp_dir() {
-  if (temp_dir_error) return *temp_dir_error;
+  if (temp_dir_error) return unexpected(*temp_dir_error);
   return NativePath::from_utf8("T");
 }
 
 Result<std::unique_ptr<WorkFolder>> FakeSystem::make_work_folder(const NativePath& temp) {
   log("make folder in " + text_of(temp));
-  if (work_folder_error) return *work_folder_error;
+  if (work_folder_error) return unexpected(*work_folder_error);
   return std::unique_ptr<WorkFolder>(std::make_unique<FakeFolder>(*this));
 }
 
