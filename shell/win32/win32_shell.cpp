@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "common/config.h"
+#include "installer/result.h"
 #include "shell/bridge.h"
 #include "shell/shell.h"
 #include "shell/win32/fail_fast.h"
@@ -37,8 +38,7 @@ void set_taskbar_identity() {
   auto set =
       system_function<SetIdentity>(L"shell32.dll", "SetCurrentProcessExplicitAppUserModelID");
   const std::wstring identity = win32::wide_from_utf8_lossy(config::kIdentifier);
-  // Unchecked: only the taskbar's grouping depends on it.
-  if (set != nullptr) set(identity.c_str());
+  if (set != nullptr) tolerate(set(identity.c_str()), "only the taskbar's grouping depends on it");
 }
 
 int run_message_loop() {
@@ -74,8 +74,8 @@ int run(Application app) {
 void request_exit() {
   HWND window = g_run_loop_window.load();
   if (window == nullptr) std::exit(0);  // the run loop is gone: end here, through the exit routine
-  // Fails only when the window is gone already, and then the run loop is ending anyway.
-  PostMessageW(window, kExitRequest, 0, 0);
+  tolerate(PostMessageW(window, kExitRequest, 0, 0),
+           "it fails only when the window is gone already, and then the run loop is ending anyway");
 }
 
 }  // namespace slm::shell
