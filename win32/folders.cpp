@@ -34,9 +34,4 @@ Result<void> make_folder_with_parents(const NativePath& path) {
   return unexpected(os_error(error));
 }
 
-DWORD create_folder_with_parents(const NativePath& path) {
-  const Result<void> made = make_folder_with_parents(path);
-  return made ? ERROR_SUCCESS : static_cast<DWORD>(made.error().code);
-}
-
 }  // namespace slm::win32

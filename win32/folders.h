@@ -25,8 +25,4 @@ bool is_folder(const NativePath& path);
 // CreateDirectoryW (ERROR_ALREADY_EXISTS when a file is in the way).
 Result<void> make_folder_with_parents(const NativePath& path);
 
-// The same as an error code, ERROR_SUCCESS when the folder is there, for a
-// caller that reports it as an HRESULT.
-DWORD create_folder_with_parents(const NativePath& path);
-
 }  // namespace slm::win32

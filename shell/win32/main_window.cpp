@@ -4,6 +4,7 @@
 #include <shellscalingapi.h>
 
 #include "common/config.h"
+#include "installer/result.h"
 #include "shell/win32/fail_fast.h"
 #include "shell/win32/resource_ids.h"
 #include "shell/win32/system_library.h"
@@ -24,6 +25,9 @@ constexpr wchar_t kClassName[] = L"slm-main-window";
 constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kExtendedStyle = WS_EX_APPWINDOW;  // in the taskbar
 constexpr const config::WindowDefinition& kDefinition = config::kMainWindow;
+// WM_SYSCOMMAND's wParam names the command in all but its low four bits, which
+// the system uses internally.
+constexpr WPARAM kSystemCommandBits = 0xFFF0;
 static_assert(!kDefinition.resizable && !kDefinition.maximizable && kDefinition.minimizable &&
                   kDefinition.closable && !kDefinition.decorations && kDefinition.shadow &&
                   !kDefinition.skip_taskbar,
@@ -66,8 +70,8 @@ void keep_shadow(HWND window) {
   using ExtendFrame = HRESULT(WINAPI*)(HWND, const MARGINS*);
   auto extend = system_function<ExtendFrame>(L"dwmapi.dll", "DwmExtendFrameIntoClientArea");
   MARGINS sliver{0, 0, 1, 0};
-  // Unchecked: without composition (Wine) there is no shadow to keep.
-  if (extend != nullptr) extend(window, &sliver);
+  if (extend != nullptr)
+    tolerate(extend(window, &sliver), "without composition (Wine) there is no shadow to keep");
 }
 
 // A press on the page's drag region becomes a move of the window by the
@@ -99,7 +103,7 @@ void MainWindow::open() {
   background_ = CreateSolidBrush(RGB(colour.red, colour.green, colour.blue));
   register_class(instance, background_, procedure);
 
-  std::wstring title = win32::wide_from_utf8_lossy(definition.title);
+  std::wstring title = win32::wide_from_utf8_lossy(config::kProductName);
   // The procedure learns of `this` and sets `window_` while the window is created.
   if (CreateWindowExW(kExtendedStyle, kClassName, title.c_str(), kStyle, CW_USEDEFAULT,
                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance,
@@ -110,7 +114,9 @@ void MainWindow::open() {
   ShowWindow(window_, SW_SHOW);
   SetForegroundWindow(window_);
   UpdateWindow(window_);
-  PostMessageW(window_, kCreateWebView, 0, 0);
+  // Without this message no web view would ever be made.
+  if (!PostMessageW(window_, kCreateWebView, 0, 0))
+    check_setup(last_error_result(), "cannot create the web view");
 }
 
 // The system put the new window on the monitor it starts programs on; there it
@@ -147,7 +153,8 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
       if (wparam == TRUE) return 0;  // the whole window is client area: no caption, no frame
       break;
     case WM_SYSCOMMAND:
-      if ((wparam & 0xFFF0) == SC_MAXIMIZE || (wparam & 0xFFF0) == SC_SIZE) return 0;
+      if ((wparam & kSystemCommandBits) == SC_MAXIMIZE || (wparam & kSystemCommandBits) == SC_SIZE)
+        return 0;
       break;
     case WM_DPICHANGED: {
       const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
@@ -181,9 +188,9 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     case kRestartWebView:
       web_view_->restart();
       return 0;
-    case kDeliverAnswer: {
-      std::unique_ptr<PageAnswer> answer(reinterpret_cast<PageAnswer*>(lparam));
-      web_view_->post_answer(*answer);
+    case kRunOnWindowThread: {
+      std::unique_ptr<WindowTask> task(reinterpret_cast<WindowTask*>(lparam));
+      (*task)();
       return 0;
     }
     case kStartMove:

@@ -1,6 +1,6 @@
 #pragma once
-// The window `main`: frameless with the system's drop shadow, fixed in size,
-// centred on its monitor, hosting the web view.
+// The program's one window: frameless with the system's drop shadow, fixed in
+// size, centred on its monitor, hosting the web view.
 
 #include <windows.h>
 

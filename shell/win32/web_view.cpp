@@ -4,10 +4,11 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
-#include <atomic>
 #include <memory>
+#include <string_view>
 
 #include "common/config.h"
+#include "installer/result.h"
 #include "shell/bridge.h"
 #include "shell/profile_location.h"
 #include "shell/win32/desktop_account.h"
@@ -52,10 +53,10 @@ std::wstring local_app_data_folder() {
 std::wstring make_profile_folder() {
   const NativePath folder =
       NativePath(local_app_data_folder()) / NativePath::from_utf8(config::kIdentifier);
-  if (DWORD error = win32::create_folder_with_parents(folder))
+  if (const Result<void> made = win32::make_folder_with_parents(folder); !made)
     fail_fast("Failed to setup app: cannot create the profile folder " +
               utf8_from_wide_lossy(folder.native()) + ": " +
-              describe_hresult(HRESULT_FROM_WIN32(error)));
+              describe_hresult(HRESULT_FROM_WIN32(static_cast<DWORD>(made.error().code))));
   return folder.native();
 }
 
@@ -65,18 +66,59 @@ std::string text_of(const win32::UniqueCoTaskString& text) {
   return text ? utf8_from_wide_lossy(text.get()) : std::string();
 }
 
-// Answers `call` of the view's document `document` once, from any thread: the
-// answer travels to the window thread as a posted message and is handed to
-// the page there.
-Responder answer_through(HWND window, const BridgeMessage& call, std::uint64_t document) {
-  auto answered = std::make_shared<std::atomic<bool>>(false);
-  return [window, id = call.id, token = call.document, document, answered](CallAnswer answer) {
-    if (answered->exchange(true)) return;
-    auto text = std::make_unique<PageAnswer>(document, answer_text(id, token, answer));
-    if (PostMessageW(window, kDeliverAnswer, 0, reinterpret_cast<LPARAM>(text.get())))
-      text.release();  // the window thread owns it now, or drops it unread if it closes first
-  };
-}
+// Why a message posted to the window may go unchecked.
+constexpr std::string_view kOnlyWhenTheWindowIsGone =
+    "the post fails only when the window is gone, and the program with it";
+constexpr std::string_view kOnlyKeepsDrawing =
+    "a view left visible under a minimised window only keeps drawing";
+
+// The window's side of the page-call route: work for the window thread travels
+// as a posted message that owns it.
+struct PostToWindow {
+  HWND window;
+  void operator()(WindowTask task) const {
+    auto owned = std::make_unique<WindowTask>(std::move(task));
+    if (PostMessageW(window, kRunOnWindowThread, 0, reinterpret_cast<LPARAM>(owned.get())))
+      owned.release();  // the window thread owns it now, or drops it unrun if it closes first
+  }
+};
+
+// A press on the page's drag region asks the window for a move.
+struct AskForMove {
+  HWND window;
+  void operator()() const {
+    tolerate(PostMessageW(window, kStartMove, 0, 0),
+             "the post fails only when the window is gone, and with it what would move");
+  }
+};
+
+// An answer goes to the page as a web message of the view there is then.
+struct PostToPage {
+  const ComPtr<ICoreWebView2>* view;
+  void operator()(const std::string& json_text) const {
+    if (!*view) return;  // the view is being made anew, and its page with it
+    tolerate((*view)->PostWebMessageAsString(wide_from_utf8_lossy(json_text).c_str()),
+             "a view whose browser has just ended takes no message, and its page is made anew");
+  }
+};
+
+// The page that posted a web message.
+class WebMessageSender final : public MessageSender {
+ public:
+  WebMessageSender(ICoreWebView2WebMessageReceivedEventArgs* args,
+                   const ComPtr<ICoreWebView2>* view)
+      : args_(args), view_(view) {}
+
+  std::string address() const override {
+    win32::UniqueCoTaskString source;
+    return SUCCEEDED(args_->get_Source(source.put())) ? text_of(source) : std::string();
+  }
+  AnswerSink answer_sink() const override { return PostToPage{view_}; }
+
+ private:
+  ICoreWebView2WebMessageReceivedEventArgs* args_;
+  const ComPtr<ICoreWebView2>* view_;
+};
 
 // The runtime's answer when the state it is in rules the request out; the
 // reference asks hosts not to try again then.
@@ -103,9 +145,11 @@ ComPtr<IStream> stream_over(const std::string& bytes) {
 WebView::WebView(HWND window, Application& app, std::string key)
     : window_(window),
       app_(app),
-      key_(std::move(key)),
-      script_(bridge_script(key_, Transport::webview2_messages)),
-      origin_("http://" + std::string(config::kOriginHost)) {}
+      script_(bridge_script(key, Transport::webview2_messages)),
+      origin_("http://" + std::string(config::kOriginHost)),
+      route_(std::move(key), origin_, app.on_call,
+             RouteHooks{.post_to_window_thread = PostToWindow{window},
+                        .start_drag = AskForMove{window}}) {}
 
 void WebView::start() {
   if (closed_) return;
@@ -136,12 +180,14 @@ void WebView::create_environment() {
 void WebView::creation_failed(HRESULT result, std::string_view step) {
   if (!recovery_.retry_creation(result == kInvalidState)) check_setup(result, step);
   discard();
-  // Unchecked: the post fails only when the window is gone, and the program with it.
-  PostMessageW(window_, kCreateWebView, 0, 0);
+  tolerate(PostMessageW(window_, kCreateWebView, 0, 0), kOnlyWhenTheWindowIsGone);
 }
 
 void WebView::discard() {
-  if (controller_) controller_->Close();
+  if (controller_)
+    tolerate(controller_->Close(),
+             "a controller fails to close only when its browser has ended "
+             "already; it is let go either way");
   view_.Reset();
   controller_.Reset();
   environment_.Reset();
@@ -164,7 +210,9 @@ HRESULT WebView::environment_created(HRESULT result, ICoreWebView2Environment* e
 
 HRESULT WebView::controller_created(HRESULT result, ICoreWebView2Controller* controller) {
   if (closed_) {
-    if (controller != nullptr) controller->Close();
+    if (controller != nullptr)
+      tolerate(controller->Close(),
+               "the window is closing: a view made too late is let go whether it closes or not");
     return S_OK;
   }
   if (FAILED(result) || controller == nullptr) {
@@ -191,16 +239,16 @@ HRESULT WebView::controller_created(HRESULT result, ICoreWebView2Controller* con
 void WebView::configure_view() {
   const config::WindowDefinition& definition = config::kMainWindow;
   RECT client{};
-  GetClientRect(window_, &client);
+  tolerate(GetClientRect(window_, &client),
+           "it fails only for a window that is gone; the view then stays empty and unused");
   fit(client);
-  // Unchecked: a view left visible under a minimised window only keeps
-  // drawing.
-  if (!visible_) controller_->put_IsVisible(FALSE);
+  if (!visible_) tolerate(controller_->put_IsVisible(FALSE), kOnlyKeepsDrawing);
   ComPtr<ICoreWebView2Controller2> controller2;
   if (SUCCEEDED(controller_.As(&controller2))) {
     const config::Rgba& colour = definition.background;
-    // Unchecked: the colour only shows until the page paints its own.
-    controller2->put_DefaultBackgroundColor({colour.alpha, colour.red, colour.green, colour.blue});
+    tolerate(controller2->put_DefaultBackgroundColor(
+                 {colour.alpha, colour.red, colour.green, colour.blue}),
+             "the colour only shows until the page paints its own");
   }
 
   ComPtr<ICoreWebView2Settings> settings;
@@ -260,7 +308,7 @@ void WebView::switch_off_browser_features(ICoreWebView2Settings* settings) {
 void WebView::watch_processes() {
   EventRegistrationToken token{};
   check_setup(view_->add_ContentLoading(ContentLoading::make([this](ICoreWebView2*, auto*) {
-                                          ++document_;
+                                          route_.document_began();
                                           return S_OK;
                                         }).Get(),
                                         &token),
@@ -281,8 +329,7 @@ HRESULT WebView::process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
       break;
     case Recovery::new_environment:
       // Not from inside the view's own event: the run loop closes and remakes it.
-      // Unchecked: as in creation_failed.
-      PostMessageW(window_, kRestartWebView, 0, 0);
+      tolerate(PostMessageW(window_, kRestartWebView, 0, 0), kOnlyWhenTheWindowIsGone);
       break;
     case Recovery::fatal:
       fail_fast(failure_of(kind) == ProcessFailure::page_process_ended
@@ -307,8 +354,8 @@ void WebView::keep_own_page() {
           return is_own_origin(uri, origin_) ? S_OK : args->put_Cancel(TRUE);
         });
   };
-  auto refuse_window = NewWindowRequested::make(
-      [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+  auto refuse_window =
+      NewWindowRequested::make([](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
         return args->put_Handled(TRUE);  // handled, with no window given
       });
   EventRegistrationToken token{};
@@ -341,48 +388,37 @@ HRESULT WebView::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
 
   std::optional<ServedFile> file = app_.serve_file(std::string_view(uri).substr(origin_.size()));
   ComPtr<ICoreWebView2WebResourceResponse> response;
-  // Unchecked: this fails only when memory runs out; the response then stays
-  // null and the request is left to the web view, as one we do not serve.
+  constexpr std::string_view kOnlyOutOfMemory =
+      "this fails only when memory runs out; the response then stays null and the request is "
+      "left to the web view, as one we do not serve";
   if (file) {
     std::wstring headers = L"Content-Type: " + wide_from_utf8_lossy(file->content_type);
-    environment_->CreateWebResourceResponse(stream_over(file->body).Get(), 200, L"OK",
-                                            headers.c_str(), &response);
+    tolerate(environment_->CreateWebResourceResponse(stream_over(file->body).Get(), 200, L"OK",
+                                                     headers.c_str(), &response),
+             kOnlyOutOfMemory);
   } else {
-    environment_->CreateWebResourceResponse(nullptr, 404, L"Not Found", L"", &response);
+    tolerate(environment_->CreateWebResourceResponse(nullptr, 404, L"Not Found", L"", &response),
+             kOnlyOutOfMemory);
   }
   return args->put_Response(response.Get());
 }
 
+// The view's web messages arrive as strings along the page-call route; each
+// call's answer is posted back as a web message.
 HRESULT WebView::receive(ICoreWebView2WebMessageReceivedEventArgs* args) {
   win32::UniqueCoTaskString text;
   if (FAILED(args->TryGetWebMessageAsString(text.put()))) return S_OK;  // not the bridge's
-  std::optional<BridgeMessage> message = read_bridge_message(text_of(text), key_);
-  if (!message) return S_OK;  // not this run's bridge: dropped unanswered
-  if (message->kind == BridgeMessage::Kind::drag) {
-    PostMessageW(window_, kStartMove, 0, 0);
-    return S_OK;
-  }
-
-  Responder respond = answer_through(window_, *message, document_);
-  win32::UniqueCoTaskString source_text;
-  std::string source = SUCCEEDED(args->get_Source(source_text.put())) ? text_of(source_text) : "";
-  if (!is_own_origin(source, origin_)) {
-    respond(CallAnswer::reject(not_allowed_text(message->command)));
-    return S_OK;
-  }
-  app_.on_call(message->command, message->args, std::move(respond));
+  const std::string message = text_of(text);
+  // Not `&view_`: a ComPtr's operator& releases what it holds.
+  route_.receive(message, WebMessageSender(args, std::addressof(view_)));
   return S_OK;
 }
 
-void WebView::post_answer(const PageAnswer& answer) {
-  if (!view_ || answer.document != document_) return;  // the document that asked is gone
-  // Unchecked: a view whose browser has just ended takes no message, and its
-  // page is made anew.
-  view_->PostWebMessageAsString(wide_from_utf8_lossy(answer.json_text).c_str());
-}
-
 void WebView::fit(const RECT& client_area) {
-  if (controller_) controller_->put_Bounds(client_area);
+  if (controller_)
+    tolerate(controller_->put_Bounds(client_area),
+             "it fails only when the browser has just ended; the view made anew is fitted when "
+             "it is created");
 }
 
 bool WebView::take_focus() {
@@ -395,12 +431,14 @@ bool WebView::take_focus() {
 void WebView::set_visible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
-  // Unchecked: as in configure_view.
-  if (controller_) controller_->put_IsVisible(visible ? TRUE : FALSE);
+  if (controller_) tolerate(controller_->put_IsVisible(visible ? TRUE : FALSE), kOnlyKeepsDrawing);
 }
 
 void WebView::window_moved() {
-  if (controller_) controller_->NotifyParentWindowPositionChanged();
+  if (controller_)
+    tolerate(controller_->NotifyParentWindowPositionChanged(),
+             "it only keeps the view's idea of its place on the screen current, which the next "
+             "move tells it again");
 }
 
 void WebView::close() {

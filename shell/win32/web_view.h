@@ -4,20 +4,14 @@
 // application's call handler. It reloads the page when the page's process
 // ends and starts afresh once when the browser's does.
 
-#include <cstdint>
 #include <string>
 
+#include "shell/page_call_route.h"
 #include "shell/shell.h"
 #include "shell/webview_recovery.h"
 #include "shell/win32/webview2.h"
 
 namespace slm::shell {
-
-// An answer on its way to the page, for the document that made the call.
-struct PageAnswer {
-  std::uint64_t document;
-  std::string json_text;
-};
 
 class WebView {
  public:
@@ -32,10 +26,6 @@ class WebView {
   void start();
   // The browser's process ended: the view is closed and made anew.
   void restart();
-
-  // The window thread hands the view an answer; only the document that asked
-  // gets it.
-  void post_answer(const PageAnswer& answer);
 
   void fit(const RECT& client_area);
   // Whether the view took the focus (it has none before it exists).
@@ -61,15 +51,13 @@ class WebView {
 
   HWND window_;
   Application& app_;
-  std::string key_;
   std::string script_;
   std::string origin_;
+  // Told of each document the view begins to show, error pages included.
+  PageCallRoute route_;
   std::wstring profile_;
   bool closed_ = false;
   bool visible_ = true;
-  // Documents the view has begun to show, error pages included; the current
-  // one is the last.
-  std::uint64_t document_ = 0;
   RecoveryRules recovery_;
   ComPtr<ICoreWebView2Environment> environment_;
   ComPtr<ICoreWebView2Controller> controller_;

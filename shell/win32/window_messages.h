@@ -8,7 +8,7 @@ namespace slm::shell {
 
 enum WindowMessage : UINT {
   kCreateWebView = WM_APP,  // the run loop is ready, or a failed creation is tried again
-  kDeliverAnswer,           // lParam: PageAnswer*, owned by the message
+  kRunOnWindowThread,       // lParam: WindowTask* (an answer on its way), owned by the message
   kRestartWebView,          // the browser's process ended: make the web view anew
   kExitRequest,             // end the run loop with status 0
   kStartMove,               // a press on the page's drag region

@@ -1,0 +1,81 @@
+#include "shell/page_call_route.h"
+
+#include <atomic>
+#include <optional>
+#include <utility>
+
+#include "shell/bridge.h"
+
+namespace slm::shell {
+
+namespace {
+
+// One call of the page, answered at most once.
+struct PendingCall {
+  std::int64_t id;
+  std::string token;
+  std::uint64_t document;  // the view's document that made the call
+  AnswerSink sink;
+  std::atomic<bool> answered{false};
+};
+
+// An answer on the window thread: it reaches the page only while the document
+// that asked is the current one.
+struct Delivery {
+  std::shared_ptr<RouteState> state;
+  std::uint64_t document;
+  AnswerSink sink;
+  std::string text;
+
+  void operator()() const {
+    if (document == state->document) sink(text);  // else the document that asked is gone
+  }
+};
+
+// The first answer is written where it is given and taken to the window
+// thread; the sink goes with it, so that what it holds of the view is let go
+// there. Later answers are dropped.
+struct Answer {
+  std::shared_ptr<RouteState> state;
+  std::shared_ptr<PendingCall> call;
+
+  void operator()(CallAnswer answer) const {
+    if (call->answered.exchange(true)) return;
+    state->hooks.post_to_window_thread(Delivery{state, call->document,
+                                                std::exchange(call->sink, nullptr),
+                                                answer_text(call->id, call->token, answer)});
+  }
+};
+
+}  // namespace
+
+PageCallRoute::PageCallRoute(std::string key, std::string origin, CallHandler on_call,
+                             RouteHooks hooks)
+    : key_(std::move(key)),
+      origin_(std::move(origin)),
+      on_call_(std::move(on_call)),
+      state_(std::make_shared<RouteState>(RouteState{std::move(hooks)})) {}
+
+Routed PageCallRoute::receive(std::string_view text, const MessageSender& sender) {
+  std::optional<BridgeMessage> call = read_bridge_message(text, key_);
+  if (!call) return Routed::dropped;  // not this run's bridge
+  if (call->kind == BridgeMessage::Kind::drag) {
+    state_->hooks.start_drag();
+    return Routed::drag_started;
+  }
+  Responder respond =
+      Answer{state_, std::make_shared<PendingCall>(call->id, std::move(call->document),
+                                                   state_->document, sender.answer_sink())};
+  if (!is_own_origin(sender.address(), origin_)) {
+    respond(CallAnswer::reject(not_allowed_text(call->command)));
+    return Routed::refused;
+  }
+  on_call_(call->command, call->args, std::move(respond));
+  return Routed::handed_on;
+}
+
+void PageCallRoute::document_began() {
+  ++state_->document;
+}
+
+}  // namespace slm::shell
