@@ -1,13 +1,13 @@
 #pragma once
 // Everything behind the page's commands, put together once for a
 // program: the face's system interface, the command bodies over it with the
-// embedded payload, the pool for blocking jobs and the dispatcher.
+// embedded payload, the threads of blocking jobs and the dispatcher.
 
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/blocking_pool.h"
+#include "app/job_threads.h"
 #include "app/dispatcher.h"
 #include "common/page_call.h"
 #include "installer/commands.h"
@@ -30,7 +30,7 @@ class Backend {
   std::unique_ptr<System> system_;
   std::unique_ptr<FolderDialog> dialog_;
   Commands commands_;
-  BlockingPool pool_;
+  JobThreads jobs_;
   Dispatcher dispatcher_;
 };
 

@@ -48,7 +48,7 @@ constexpr CommandDeclaration kCommands[] = {
        return done ? CallAnswer::resolve(nullptr) : CallAnswer::reject(std::move(done.error()));
      },
      [](std::exception_ptr failure) {
-       return CallAnswer::reject(std::string(kJoinPrefix) + job_failure_text(failure));
+       return CallAnswer::reject(std::string(kJobFailurePrefix) + job_failure_text(failure));
      }},
     {"launch_and_exit", "dir", Runs::on_window_thread,
      [](Commands& commands, const std::string& dir) {

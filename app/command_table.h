@@ -17,7 +17,7 @@ enum class Runs {
   // Runs to its end inside dispatch, on the window thread, and is answered
   // before dispatch returns.
   on_window_thread,
-  // Runs as one job on the BlockingPool and is answered from that job's thread.
+  // Runs as one job on the JobThreads and is answered from that job's thread.
   as_blocking_job,
 };
 

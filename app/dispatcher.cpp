@@ -15,11 +15,11 @@ const CommandDeclaration* find_command(std::string_view name) {
   return nullptr;
 }
 
-// Runs `body` as one job on the pool and answers with what it returns; when
+// Runs `body` on a thread of its own and answers with what it returns; when
 // the job ends by an exception instead (or cannot be started), answers with
 // `on_failure` of that exception.
 template <class Body, class OnFailure>
-void run_blocking(BlockingPool& pool, const Responder& respond, Body body, OnFailure on_failure) {
+void run_blocking(JobThreads& jobs, const Responder& respond, Body body, OnFailure on_failure) {
   auto job = [respond, body = std::move(body), on_failure]() mutable {
     CallAnswer answer;
     try {
@@ -30,7 +30,7 @@ void run_blocking(BlockingPool& pool, const Responder& respond, Body body, OnFai
     respond(std::move(answer));
   };
   try {
-    pool.submit(std::move(job));
+    jobs.start(std::move(job));
   } catch (...) {
     respond(on_failure(std::current_exception()));
   }
@@ -44,7 +44,7 @@ bool Dispatcher::dispatch(std::string_view name, const nlohmann::json& args,
   if (command == nullptr) return false;
 
   // Arguments are decoded on the window thread, so a rejected call never
-  // reaches the pool and no body runs.
+  // starts and no body runs.
   std::string argument;
   if (!command->argument_key.empty()) {
     StringArgument decoded = decode_string_argument(command->name, command->argument_key, args);
@@ -61,7 +61,7 @@ bool Dispatcher::dispatch(std::string_view name, const nlohmann::json& args,
       break;
     case Runs::as_blocking_job:
       run_blocking(
-          pool_, respond,
+          jobs_, respond,
           [&commands = commands_, body = command->body, argument = std::move(argument)] {
             return body(commands, argument);
           },

@@ -6,17 +6,17 @@
 // takes and where it runs is declared in app/command_table.cpp. Commands that
 // run on the window thread are answered before dispatch() returns, so calls are
 // answered in the order they arrive; blocking commands run as one job each on
-// the BlockingPool and are answered from that thread when the job ends. The
+// the JobThreads and are answered from that thread when the job ends. The
 // dispatcher keeps no state and takes no lock.
 //
 // The responder (common/page_call.h) is therefore called on the window thread
-// for the commands that run there and for argument rejections, and from a pool
+// for the commands that run there and for argument rejections, and from a job's
 // thread for the answers of blocking commands.
 
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-#include "app/blocking_pool.h"
+#include "app/job_threads.h"
 #include "common/page_call.h"
 #include "installer/commands.h"
 
@@ -24,7 +24,7 @@ namespace slm {
 
 class Dispatcher {
  public:
-  Dispatcher(Commands& commands, BlockingPool& pool) : commands_(commands), pool_(pool) {}
+  Dispatcher(Commands& commands, JobThreads& jobs) : commands_(commands), jobs_(jobs) {}
 
   // Handles one call: `args` is the call's arguments object (null when the
   // page passed none). Returns false when `name` is not in the command
@@ -34,7 +34,7 @@ class Dispatcher {
 
  private:
   Commands& commands_;
-  BlockingPool& pool_;
+  JobThreads& jobs_;
 };
 
 }  // namespace slm

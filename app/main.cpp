@@ -6,7 +6,7 @@
 #include "app/asset_bundle.h"
 #include "app/backend.h"
 #include "installer/exit_request.h"
-#include "shell/folder_dialog.h"
+#include "shell/make_folder_dialog.h"
 #include "shell/shell.h"
 
 namespace {

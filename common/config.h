@@ -25,7 +25,6 @@ struct Rgba {
 // so the definition has no fields for these.
 struct WindowDefinition {
   std::string_view page;
-  std::string_view title;
   int width;   // logical pixels, before the display's scaling
   int height;  // logical pixels
   bool resizable;
@@ -41,7 +40,6 @@ struct WindowDefinition {
 
 inline constexpr WindowDefinition kMainWindow{
     .page = "index.html",
-    .title = "salt marsh setup",
     .width = 500,
     .height = 620,
     .resizable = false,

@@ -11,11 +11,13 @@ namespace slm {
 inline constexpr std::string_view kTempDirPrefix = "temp dir: ";
 inline constexpr std::string_view kWritePayloadPrefix = "write payload: ";
 inline constexpr std::string_view kRunInstallerPrefix = "run installer: ";
-inline constexpr std::string_view kJoinPrefix = "join: ";
+inline constexpr std::string_view kJobFailurePrefix = "join: ";
 
-// After kJoinPrefix: a blocking job that ended by an exception, and what came
+// After kJobFailurePrefix: a blocking job that ended by an exception, and what came
 // after it when the system temporary folder could not be determined (then an
-// exception as well).
+// exception as well). The job runner (app/command_table.cpp) answers with these;
+// they stand here, below it, because the install procedure still gives that
+// answer itself for an unknown temporary folder.
 inline constexpr std::string_view kJobExceptionText = "blocking job ended by an exception: ";
 inline constexpr std::string_view kTempFolderUnknownText = "cannot determine the temporary folder";
 

@@ -1,6 +1,6 @@
 #pragma once
 // The system's folder-selection dialog, as `pick_dir` needs it. Each face's
-// shell supplies its own (shell/folder_dialog.h): the common file dialog on
+// shell supplies its own (shell/make_folder_dialog.h): the common file dialog on
 // Windows, GTK's folder chooser on Linux.
 
 #include <optional>

@@ -1,7 +1,7 @@
 #include "installer/folder_picker.h"
 
 #include "installer/locations.h"
-#include "installer/product.h"
+#include "installer/fixed_names.h"
 
 namespace slm {
 

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "installer/error_text.h"
-#include "installer/product.h"
+#include "installer/fixed_names.h"
 
 namespace slm {
 
@@ -41,7 +41,7 @@ std::string failure_text(std::string_view prefix, const Failure& failure, System
 // message, ": " and the system category's text for the code. The page still
 // sees exactly that.
 std::string unknown_temp_folder_text(OsError error) {
-  return std::string(kJoinPrefix) + std::string(kJobExceptionText) +
+  return std::string(kJobFailurePrefix) + std::string(kJobExceptionText) +
          std::string(kTempFolderUnknownText) + ": " + std::system_category().message(error.code);
 }
 

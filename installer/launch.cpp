@@ -1,6 +1,6 @@
 #include "installer/launch.h"
 
-#include "installer/product.h"
+#include "installer/fixed_names.h"
 
 namespace slm {
 

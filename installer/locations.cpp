@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "installer/product.h"
+#include "installer/fixed_names.h"
 #include "installer/registry_text.h"
 
 namespace slm {

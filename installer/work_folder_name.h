@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "installer/product.h"
+#include "installer/fixed_names.h"
 
 namespace slm {
 

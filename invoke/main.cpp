@@ -23,7 +23,7 @@
 #include "invoke/base64.h"
 #include "invoke/line_reader.h"
 #include "shell/bridge.h"
-#include "shell/folder_dialog.h"
+#include "shell/make_folder_dialog.h"
 #include "shell/message_limits.h"
 
 namespace {

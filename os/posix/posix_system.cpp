@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "installer/unicode.h"
-#include "os/host.h"
+#include "os/face_system.h"
 #include "os/posix/image_file.h"
 #include "os/posix/work_folder.h"
 
@@ -129,7 +129,7 @@ class PosixSystem final : public System {
 
 }  // namespace
 
-std::unique_ptr<System> make_host_system() {
+std::unique_ptr<System> make_face_system() {
   return std::make_unique<PosixSystem>();
 }
 

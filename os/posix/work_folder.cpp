@@ -13,7 +13,7 @@
 #include <climits>
 #include <string_view>
 
-#include "installer/product.h"
+#include "installer/fixed_names.h"
 #include "installer/work_folder_name.h"
 
 #include "os/posix/errors.h"

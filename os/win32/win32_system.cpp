@@ -1,7 +1,7 @@
 // The Windows face's system: environment, file system, registry, processes
 // and messages through the Win32 API.
 #include "installer/expected_memory.h"
-#include "os/host.h"
+#include "os/face_system.h"
 #include "os/win32/system_calls.h"
 #include "win32/system_message.h"
 
@@ -49,7 +49,7 @@ class Win32System final : public System {
 
 }  // namespace
 
-std::unique_ptr<System> make_host_system() {
+std::unique_ptr<System> make_face_system() {
   return std::make_unique<Win32System>();
 }
 

@@ -17,7 +17,7 @@
 
 #include "installer/command_line.h"
 #include "installer/environment_block.h"
-#include "installer/product.h"
+#include "installer/fixed_names.h"
 #include "installer/work_folder_name.h"
 #include "os/win32/system_calls.h"
 #include "win32/errors.h"

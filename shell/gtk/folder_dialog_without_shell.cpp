@@ -1,6 +1,6 @@
 // A program that does not run the GTK shell has no folder dialog: GTK's folder
 // chooser opens only from the shell's run loop (folder_dialog.cpp).
-#include "shell/folder_dialog.h"
+#include "shell/make_folder_dialog.h"
 
 namespace slm::shell {
 

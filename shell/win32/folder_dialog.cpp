@@ -3,7 +3,7 @@
 #include <shobjidl.h>
 #include <windows.h>
 
-#include "shell/folder_dialog.h"
+#include "shell/make_folder_dialog.h"
 #include "win32/com.h"
 #include "win32/handles.h"
 #include "win32/wide_text.h"

@@ -60,8 +60,8 @@ class DispatcherTest : public ::testing::Test {
   FakeDialog dialog_;
   FakeExit exit_;
   Commands commands_{system_, dialog_, exit_, kPayload, "0.18.0"};
-  BlockingPool pool_;
-  Dispatcher dispatcher_{commands_, pool_};
+  JobThreads jobs_;
+  Dispatcher dispatcher_{commands_, jobs_};
   Caller caller_{dispatcher_};
 };
 
@@ -264,7 +264,7 @@ TEST_F(DispatcherTest, QuickCallsAreAnsweredWhileAnInstallRuns) {
   EXPECT_EQ(answer.value, nullptr);
 }
 
-TEST(BlockingPool, StartsEveryJobAtOnce) {
+TEST(JobThreads, StartsEveryJobAtOnce) {
   // Each job waits until all have started: were any held back behind the
   // others, none would see all five.
   constexpr int kJobs = 5;
@@ -273,9 +273,9 @@ TEST(BlockingPool, StartsEveryJobAtOnce) {
   int started = 0;
   int saw_all = 0;
   int ended = 0;
-  BlockingPool pool;
+  JobThreads jobs;
   for (int i = 0; i < kJobs; ++i) {
-    pool.submit([&] {
+    jobs.start([&] {
       std::unique_lock lock(mutex);
       ++started;
       changed.notify_all();

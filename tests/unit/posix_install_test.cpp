@@ -15,8 +15,8 @@
 #include "installer/commands.h"
 #include "installer/install_procedure.h"
 #include "installer/payload.h"
-#include "os/host.h"
-#include "shell/folder_dialog.h"
+#include "os/face_system.h"
+#include "shell/make_folder_dialog.h"
 #include "tests/support/files.h"
 #include "tests/support/posix.h"
 #include "tests/support/text.h"
@@ -87,7 +87,7 @@ class PosixInstall : public ::testing::Test {
   }
 
   Environment env_;
-  std::unique_ptr<System> system_ = make_host_system();
+  std::unique_ptr<System> system_ = make_face_system();
   testing_support::TemporaryFolder folder_{"slm-test-"};
   fs::path base_ = folder_.path();
   fs::path tmp_;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "installer/locations.h"
-#include "os/host.h"
+#include "os/face_system.h"
 #include "tests/windows/backend/support.h"
 
 namespace slm::testing {
@@ -25,7 +25,7 @@ TEST(DefaultDirTest, FollowsProgramW6432ThenProgramFilesThenTheFixedFolder) {
       {"unpaired surrogate", L"D:\\\xD800", L"E:\\Apps", "E:\\Apps\\salt marsh"},
       {"longer than a first guess", long_folder, std::nullopt, utf8(long_folder) + "\\salt marsh"},
   };
-  std::unique_ptr<System> system = make_host_system();
+  std::unique_ptr<System> system = make_face_system();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ScopedVariable w6432{L"ProgramW6432", c.w6432};

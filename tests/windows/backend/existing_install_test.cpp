@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "installer/locations.h"
-#include "os/host.h"
+#include "os/face_system.h"
 #include "tests/windows/backend/support.h"
 #include "tests/windows/backend/uninstall_entries.h"
 
@@ -26,7 +26,7 @@ class ExistingInstallTest : public ::testing::Test {
   const fs::path folder_ = scratch_.path() / L"Program Files" / L"salt marsh";
   const fs::path file_ = scratch_.path() / L"a file";
   UninstallEntries entries_;
-  std::unique_ptr<System> system_ = make_host_system();
+  std::unique_ptr<System> system_ = make_face_system();
 };
 
 MATCHER_P2(IsExisting, dir, version, "") {

@@ -13,7 +13,7 @@
 
 #include "installer/install_procedure.h"
 #include "installer/payload.h"
-#include "os/host.h"
+#include "os/face_system.h"
 #include "os/win32/system_calls.h"
 #include "tests/windows/backend/support.h"
 
@@ -52,7 +52,7 @@ class ScratchTempSystem final : public System {
 
  private:
   fs::path temp_;
-  std::unique_ptr<System> host_ = make_host_system();
+  std::unique_ptr<System> host_ = make_face_system();
 };
 
 // The work folders ("slm-setup-...") in `temp`.
@@ -115,7 +115,7 @@ TEST_F(InstallTest, WorkFolderLiesInTheWindowsFoldersTempAndIsGoneAfterwards) {
   wchar_t windows[MAX_PATH];
   ASSERT_NE(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
   const fs::path windows_temp = fs::path(windows) / L"Temp";
-  std::unique_ptr<System> host = make_host_system();
+  std::unique_ptr<System> host = make_face_system();
   Result<NativePath> temp_dir = host->temp_dir();
   ASSERT_TRUE(temp_dir);
   EXPECT_EQ(fs::path(temp_dir->native()), windows_temp);

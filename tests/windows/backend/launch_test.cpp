@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "installer/launch.h"
-#include "os/host.h"
+#include "os/face_system.h"
 #include "tests/windows/backend/stand_in_explorer.h"
 #include "tests/windows/backend/support.h"
 
@@ -53,7 +53,7 @@ TEST_F(LaunchTest, ExplorerGetsTheFirstProductFileThatExists) {
       {"neither", {}, {}, L"desktop.exe"},
       {"a folder named desktop.exe", {L"salt marsh.exe"}, {L"desktop.exe"}, L"desktop.exe"},
   };
-  std::unique_ptr<System> system = make_host_system();
+  std::unique_ptr<System> system = make_face_system();
   int number = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,7 +71,7 @@ TEST_F(LaunchTest, ExplorerGetsTheFirstProductFileThatExists) {
 TEST_F(LaunchTest, FolderEndingInABackslashGetsNoSecondOne) {
   const fs::path dir = scratch_.path() / L"salt marsh";
   fs::create_directories(dir);
-  std::unique_ptr<System> system = make_host_system();
+  std::unique_ptr<System> system = make_face_system();
   CountedExit exit;
   launch_and_exit(*system, exit, path_text(dir) + "\\");
   EXPECT_EQ(explorer_command_line(), expected(dir / L"desktop.exe"));

@@ -1,10 +1,10 @@
-#include "app/blocking_pool.h"
+#include "app/job_threads.h"
 
 #include <thread>
 
 namespace slm {
 
-void BlockingPool::submit(std::function<void()> job) {
+void JobThreads::start(std::function<void()> job) {
   std::thread(std::move(job)).detach();
 }
 

@@ -12,10 +12,10 @@
 
 namespace slm {
 
-class BlockingPool {
+class JobThreads {
  public:
   // Throws std::system_error when no thread can be started for the job.
-  void submit(std::function<void()> job);
+  void start(std::function<void()> job);
 };
 
 }  // namespace slm

@@ -1,7 +1,7 @@
 #pragma once
 // The running face's implementation of the back end's system interface; the
 // build links the one of its face (os/posix or os/win32). The folder dialog
-// comes from the face's shell (shell/folder_dialog.h).
+// comes from the face's shell (shell/make_folder_dialog.h).
 
 #include <memory>
 
@@ -9,6 +9,6 @@
 
 namespace slm {
 
-std::unique_ptr<System> make_host_system();
+std::unique_ptr<System> make_face_system();
 
 }  // namespace slm
