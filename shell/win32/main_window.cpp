@@ -81,8 +81,8 @@ void start_move(HWND window) {
   int primary = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
   if ((GetAsyncKeyState(primary) & 0x8000) == 0) return;
   POINT cursor{};
-  GetCursorPos(&cursor);
-  ReleaseCapture();
+  if (!GetCursorPos(&cursor)) return;  // nowhere to start a move from
+  tolerate(ReleaseCapture(), "the view may hold no capture to release");
   SendMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(cursor.x, cursor.y));
 }
 
@@ -91,9 +91,10 @@ void start_move(HWND window) {
 MainWindow::MainWindow(Application& app, std::string key) : app_(app), key_(std::move(key)) {}
 
 MainWindow::~MainWindow() {
-  if (window_ != nullptr) DestroyWindow(window_);
-  UnregisterClassW(kClassName, GetModuleHandleW(nullptr));  // it holds the brush
-  if (background_ != nullptr) DeleteObject(background_);
+  constexpr std::string_view kEnding = "the program is ending, and the process takes them with it";
+  if (window_ != nullptr) tolerate(DestroyWindow(window_), kEnding);
+  tolerate(UnregisterClassW(kClassName, GetModuleHandleW(nullptr)), kEnding);  // it holds the brush
+  if (background_ != nullptr) tolerate(DeleteObject(background_), kEnding);
 }
 
 void MainWindow::open() {
@@ -111,9 +112,11 @@ void MainWindow::open() {
     fail_fast("Failed to setup app: cannot create the window: " + describe_last_error());
   keep_shadow(window_);
   place_on_monitor();
-  ShowWindow(window_, SW_SHOW);
-  SetForegroundWindow(window_);
-  UpdateWindow(window_);
+  ShowWindow(window_, SW_SHOW);  // answers whether it was visible before, not a failure
+  tolerate(SetForegroundWindow(window_),
+           "the system may keep the foreground for the program in use, and then flashes the "
+           "window's taskbar button instead");
+  tolerate(UpdateWindow(window_), "it only paints early; WM_PAINT comes anyway");
   // Without this message no web view would ever be made.
   if (!PostMessageW(window_, kCreateWebView, 0, 0))
     check_setup(last_error_result(), "cannot create the web view");
@@ -125,13 +128,15 @@ void MainWindow::place_on_monitor() {
   HMONITOR monitor = MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST);
   MONITORINFO info{};
   info.cbSize = sizeof info;
-  GetMonitorInfoW(monitor, &info);
+  tolerate(GetMonitorInfoW(monitor, &info),
+           "the monitor MonitorFromWindow gives (the nearest, never none) has its information");
   const RECT& area = info.rcMonitor;
   const config::WindowDefinition& definition = config::kMainWindow;
   PixelRect placed = centred_window({area.left, area.top, area.right, area.bottom},
                                     definition.width, definition.height, monitor_dpi(monitor));
-  SetWindowPos(window_, nullptr, placed.left, placed.top, placed.width(), placed.height(),
-               SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  tolerate(SetWindowPos(window_, nullptr, placed.left, placed.top, placed.width(), placed.height(),
+                        SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED),
+           "the window then keeps the place and size it was created with");
 }
 
 LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -158,9 +163,10 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
       break;
     case WM_DPICHANGED: {
       const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
-      SetWindowPos(window_, nullptr, suggested->left, suggested->top,
-                   suggested->right - suggested->left, suggested->bottom - suggested->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+      tolerate(SetWindowPos(window_, nullptr, suggested->left, suggested->top,
+                            suggested->right - suggested->left, suggested->bottom - suggested->top,
+                            SWP_NOZORDER | SWP_NOACTIVATE),
+               "the window then keeps its size until the next change of scaling");
       return 0;
     }
     case WM_SIZE: {
@@ -197,7 +203,8 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
       start_move(window_);
       return 0;
     case kExitRequest:
-      DestroyWindow(window_);
+      tolerate(DestroyWindow(window_),
+               "only the window's own thread may destroy it, and this is it");
       return 0;
     case WM_DESTROY:
       web_view_->close();
