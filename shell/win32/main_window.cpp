@@ -7,9 +7,9 @@
 #include "installer/result.h"
 #include "shell/win32/fail_fast.h"
 #include "shell/win32/resource_ids.h"
-#include "shell/win32/system_library.h"
 #include "shell/win32/window_geometry.h"
 #include "shell/win32/window_messages.h"
+#include "win32/system_library.h"
 #include "win32/wide_text.h"
 
 namespace slm::shell {
@@ -57,7 +57,7 @@ void register_class(HINSTANCE instance, HBRUSH background, WNDPROC procedure) {
 
 unsigned monitor_dpi(HMONITOR monitor) {
   using GetDpi = HRESULT(WINAPI*)(HMONITOR, MONITOR_DPI_TYPE, UINT*, UINT*);
-  auto get_dpi = system_function<GetDpi>(L"shcore.dll", "GetDpiForMonitor");
+  auto get_dpi = win32::system_function<GetDpi>(L"shcore.dll", "GetDpiForMonitor");
   UINT x = kDefaultDpi;
   UINT y = kDefaultDpi;
   if (get_dpi == nullptr || FAILED(get_dpi(monitor, MDT_EFFECTIVE_DPI, &x, &y))) return kDefaultDpi;
@@ -68,7 +68,7 @@ unsigned monitor_dpi(HMONITOR monitor) {
 // drawing the shadow as long as a sliver of it reaches into the client area.
 void keep_shadow(HWND window) {
   using ExtendFrame = HRESULT(WINAPI*)(HWND, const MARGINS*);
-  auto extend = system_function<ExtendFrame>(L"dwmapi.dll", "DwmExtendFrameIntoClientArea");
+  auto extend = win32::system_function<ExtendFrame>(L"dwmapi.dll", "DwmExtendFrameIntoClientArea");
   MARGINS sliver{0, 0, 1, 0};
   if (extend != nullptr)
     tolerate(extend(window, &sliver), "without composition (Wine) there is no shadow to keep");

@@ -7,16 +7,11 @@
 
 #include <windows.h>
 
-#include "win32/system_library.h"
-
 namespace slm::shell {
 
 // Ends the program at once, without a window, unless the DLL search was
 // restricted (`restricted` is what SetDefaultDllDirectories answered): a
 // program that would load planted DLLs must not go on.
 void require_restricted_dll_search(BOOL restricted);
-
-using win32::load_system_library;
-using win32::system_function;
 
 }  // namespace slm::shell

@@ -87,8 +87,7 @@ struct PostToWindow {
 struct AskForMove {
   HWND window;
   void operator()() const {
-    tolerate(PostMessageW(window, kStartMove, 0, 0),
-             "the post fails only when the window is gone, and with it what would move");
+    tolerate(PostMessageW(window, kStartMove, 0, 0), kOnlyWhenTheWindowIsGone);
   }
 };
 
