@@ -35,11 +35,10 @@ std::string failure_text(std::string_view prefix, const Failure& failure, System
   return std::string(prefix) + failure.describe(system);
 }
 
-// The one failure without a step's prefix. When temp_dir() threw instead, the
-// exception ended the blocking job, whose answer is "join: " and the
-// exception's text (app/command_table.cpp); std::system_error's text was its
-// message, ": " and the system category's text for the code. The page still
-// sees exactly that.
+// The one failure without a step's prefix: no temporary folder. Its text is
+// that of a blocking job ended by a std::system_error (app/command_table.cpp):
+// "join: ", the job text, the message, ": " and the system category's text for
+// the code, which is what the page has always been shown for it.
 std::string unknown_temp_folder_text(OsError error) {
   return std::string(kJobFailurePrefix) + std::string(kJobExceptionText) +
          std::string(kTempFolderUnknownText) + ": " + std::system_category().message(error.code);

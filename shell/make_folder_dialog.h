@@ -1,7 +1,7 @@
 #pragma once
 // The face's folder dialog for `pick_dir` (installer/folder_dialog.h), which
 // the shell hands to the application. Each shell has its own: GTK's folder
-// chooser (shell/gtk/folder_dialog.cpp), opened by the run loop on the window
+// chooser (shell/gtk/gtk_folder_dialog.cpp), opened by the run loop on the window
 // thread while the job's thread waits for it, and the common file dialog
 // (shell/win32/folder_dialog.cpp), shown on the job's own thread in a COM
 // apartment of its own.

@@ -1,5 +1,5 @@
 // A program that does not run the GTK shell has no folder dialog: GTK's folder
-// chooser opens only from the shell's run loop (folder_dialog.cpp).
+// chooser opens only from the shell's run loop (gtk_folder_dialog.cpp).
 #include "shell/make_folder_dialog.h"
 
 namespace slm::shell {

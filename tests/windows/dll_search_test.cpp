@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "shell/win32/system_library.h"
+#include "shell/win32/dll_search_guard.h"
 
 namespace slm {
 namespace {

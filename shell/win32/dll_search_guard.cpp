@@ -1,4 +1,4 @@
-#include "shell/win32/system_library.h"
+#include "shell/win32/dll_search_guard.h"
 
 #include "shell/win32/fail_fast.h"
 
@@ -6,9 +6,14 @@ namespace slm::shell {
 
 namespace {
 
-// Runs before any other static initialiser of the program (the lowest priority
-// open to programs) and thus before main. Whatever is loaded later without a
-// full path, also by the system on the program's behalf, comes from System32.
+// LOAD BEARING: this must run before anything of the program can load a DLL,
+// so it is a constructor of the lowest priority open to programs (101): before
+// every other static initialiser and before main. From here on whatever is
+// loaded without a full path, also by the system on the program's behalf,
+// comes from System32, never from the folder the program was started from
+// (a download folder, where a DLL of a system name may have been planted).
+// Move nothing that loads a DLL ahead of it, and keep it in this object, which
+// the program links whole.
 [[gnu::constructor(101)]] void restrict_dll_search() {
   require_restricted_dll_search(SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32));
 }
