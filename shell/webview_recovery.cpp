@@ -46,12 +46,11 @@ Recovery RecoveryRules::after_process_failure(ProcessFailure failure, Clock::tim
 }
 
 std::optional<std::chrono::seconds> RecoveryRules::retry_creation(CreationFailure failure) {
-  const std::size_t allowed = failure == CreationFailure::comes_and_goes
-                                  ? kCreationRetryDelays.size()
-                              : failure == CreationFailure::final ? 0
-                                                                  : 1;
+  std::size_t allowed = 1;
+  if (failure == CreationFailure::comes_and_goes) allowed = kCreationRetries;
+  if (failure == CreationFailure::final) allowed = 0;
   if (creation_retries_ >= allowed) return std::nullopt;
-  return kCreationRetryDelays[creation_retries_++];
+  return std::chrono::seconds(1 << creation_retries_++);
 }
 
 }  // namespace slm::shell

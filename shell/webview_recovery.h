@@ -3,8 +3,8 @@
 // the page's process or the browser's ending while the program runs, and the
 // environment or the view failing to be created.
 
-#include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -46,10 +46,9 @@ enum class CreationFailure {
 // too long; the RPC and process codes when the browser went away meanwhile.
 CreationFailure creation_failure_of(std::uint32_t code);
 
-// The waits before the tries after the first, for failures that come and go.
-inline constexpr std::array<std::chrono::seconds, 5> kCreationRetryDelays{
-    std::chrono::seconds(1), std::chrono::seconds(2), std::chrono::seconds(4),
-    std::chrono::seconds(8), std::chrono::seconds(16)};
+// How often a failure that comes and goes is tried again: after 1 s, then
+// each wait twice the one before (2, 4, 8, 16 s), about half a minute in all.
+inline constexpr std::size_t kCreationRetries = 5;
 
 class RecoveryRules {
  public:
@@ -61,7 +60,7 @@ class RecoveryRules {
 
   // How long to wait before a failed creation of the environment or of the
   // view is tried again, or nothing when it is not: failures that come and go
-  // along kCreationRetryDelays, the others once after its first wait.
+  // kCreationRetries times, the others once, after 1 s.
   std::optional<std::chrono::seconds> retry_creation(CreationFailure failure);
 
   // The view was created: a later creation starts the waits again.

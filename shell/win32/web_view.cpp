@@ -132,15 +132,6 @@ constexpr UINT kPageLoadBound = 60'000;
 constexpr UINT kBrowserExitBound = 30'000;
 constexpr UINT kBrowserExitGuess = 3'000;
 
-// Alt+F4 and Alt+Space come as system keys; the view would keep them from the
-// window on some runtimes.
-std::optional<WPARAM> window_command_of(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key) {
-  if (kind != COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN) return std::nullopt;
-  if (key == VK_F4) return SC_CLOSE;
-  if (key == VK_SPACE) return SC_KEYMENU;
-  return std::nullopt;
-}
-
 ProcessFailure failure_of(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
   switch (kind) {
     case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
@@ -199,12 +190,10 @@ void WebView::creation_failed(HRESULT result, std::string_view step) {
   discard();
   std::optional<std::chrono::seconds> wait =
       recovery_.retry_creation(creation_failure_of(static_cast<std::uint32_t>(result)));
-  if (wait) {
-    if (SetTimer(window_, kRetryCreationTimer, static_cast<UINT>(wait->count() * 1000), nullptr))
-      return;
-    result = last_error_result();
-    step = "cannot wait to try again";
-  }
+  // Without a timer there is no next try either.
+  if (wait &&
+      SetTimer(window_, kRetryCreationTimer, static_cast<UINT>(wait->count() * 1000), nullptr))
+    return;
   if (result == kNoWebViewRuntime) return give_up(kNoWebViewRuntimeReason);
   if (result == kNoX64WebViewRuntime) return give_up(kNoX64WebViewRuntimeReason);
   give_up(std::string(step) + ": " + describe_hresult(result));
@@ -237,7 +226,7 @@ bool WebView::timer(UINT_PTR id) {
   tolerate(KillTimer(window_, id), kNoTimerToKill);
   if (closed_ || gave_up_) return true;
   if (id == kRetryCreationTimer) create_environment();
-  if (id == kPageLoadTimer && !page_shown_) give_up("the setup page did not load within a minute");
+  if (id == kPageLoadTimer && !page_shown_) give_up("the setup page did not load in time");
   if (id == kBrowserExitTimer && awaiting_browser_exit_) restart();
   return true;
 }
@@ -426,8 +415,14 @@ HRESULT WebView::process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
   if (FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
   switch (recovery_.after_process_failure(failure_of(kind), RecoveryRules::Clock::now())) {
     case Recovery::reload_page:
-      if (FAILED(view_->Reload())) give_up("the web view's page process ended and stays gone");
+      if (SUCCEEDED(view_->Reload())) break;
+      [[fallthrough]];  // a page that cannot be loaded again ends as one that keeps ending
+    case Recovery::fatal:
+      give_up(failure_of(kind) == ProcessFailure::page_process_ended
+                  ? "the web view's page process ended again"
+                  : "the web view's browser process ended again");
       break;
+
     case Recovery::new_environment:
       // The new environment may use the profile only once the ended browser has
       // released it: the event says so, else a short wait has to do.
@@ -437,11 +432,6 @@ HRESULT WebView::process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
       else if (!SetTimer(window_, kBrowserExitTimer,
                          has_exit_event_ ? kBrowserExitBound : kBrowserExitGuess, nullptr))
         tolerate(PostMessageW(window_, kRestartWebView, 0, 0), kOnlyWhenTheWindowIsGone);
-      break;
-    case Recovery::fatal:
-      give_up(failure_of(kind) == ProcessFailure::page_process_ended
-                  ? "the web view's page process ended again"
-                  : "the web view's browser process ended again");
       break;
     case Recovery::none:
       break;
@@ -466,19 +456,21 @@ bool WebView::keep_own_page() {
       NewWindowRequested::make([](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
         return args->put_Handled(TRUE);  // handled, with no window given
       });
-  auto window_keys = KeyPressed::make(
-      [this](ICoreWebView2Controller*, ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
-        COREWEBVIEW2_KEY_EVENT_KIND kind{};
-        UINT key = 0;
-        if (FAILED(args->get_KeyEventKind(&kind)) || FAILED(args->get_VirtualKey(&key)))
-          return S_OK;
-        std::optional<WPARAM> command = window_command_of(kind, key);
-        if (!command) return S_OK;
-        // Posted: the system menu's own loop must not run inside the event.
-        tolerate(PostMessageW(window_, WM_SYSCOMMAND, *command, *command == SC_KEYMENU ? L' ' : 0),
-                 kOnlyWhenTheWindowIsGone);
-        return args->put_Handled(TRUE);
-      });
+  // Alt+F4 and Alt+Space come as system keys, which some runtimes keep from
+  // the window. Posted: the system menu's own loop must not run inside the
+  // event.
+  auto window_keys = KeyPressed::make([this](ICoreWebView2Controller*,
+                                             ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+    COREWEBVIEW2_KEY_EVENT_KIND kind{};
+    UINT key = 0;
+    if (FAILED(args->get_KeyEventKind(&kind)) || FAILED(args->get_VirtualKey(&key)) ||
+        kind != COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN || (key != VK_F4 && key != VK_SPACE))
+      return S_OK;
+    tolerate(PostMessageW(window_, WM_SYSCOMMAND, key == VK_F4 ? SC_CLOSE : SC_KEYMENU,
+                          key == VK_F4 ? 0 : L' '),
+             kOnlyWhenTheWindowIsGone);
+    return args->put_Handled(TRUE);
+  });
   EventRegistrationToken token{};
   ComPtr<ICoreWebView2Controller4> controller4;  // older runtimes lack it
   return set_up(view_->add_NavigationStarting(cancel_foreign().Get(), &token),
