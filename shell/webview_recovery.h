@@ -26,6 +26,13 @@ enum class Recovery {
 // A page process that ends again within this time of the last is not
 // reloaded once more: something keeps ending it.
 inline constexpr std::chrono::seconds kPageFailureWindow{60};
+// A page that has not loaded this long after its view was made will not.
+inline constexpr std::chrono::seconds kPageLoadBound{60};
+// How long the ended browser may take to release the profile before the view
+// is made anew: on runtimes that tell when it has (BrowserProcessExited), and
+// on those that do not.
+inline constexpr std::chrono::seconds kBrowserReleaseBound{30};
+inline constexpr std::chrono::seconds kBrowserReleaseGuess{3};
 
 // The loader's own answers, with the customer bit set so that no answer of
 // the system or of the runtime can share them: no usable runtime is

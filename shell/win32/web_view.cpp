@@ -124,13 +124,9 @@ class WebMessageSender final : public MessageSender {
   const ComPtr<ICoreWebView2>* view_;
 };
 
-// A page that has not loaded this long after its view was made will not.
-constexpr UINT kPageLoadBound = 60'000;
-// How long the ended browser may take to release the profile before the view
-// is made anew: with the event that tells (ICoreWebView2Environment5), and
-// without it.
-constexpr UINT kBrowserExitBound = 30'000;
-constexpr UINT kBrowserExitGuess = 3'000;
+constexpr UINT milliseconds(std::chrono::seconds wait) {
+  return static_cast<UINT>(std::chrono::milliseconds(wait).count());
+}
 
 ProcessFailure failure_of(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
   switch (kind) {
@@ -191,9 +187,7 @@ void WebView::creation_failed(HRESULT result, std::string_view step) {
   std::optional<std::chrono::seconds> wait =
       recovery_.retry_creation(creation_failure_of(static_cast<std::uint32_t>(result)));
   // Without a timer there is no next try either.
-  if (wait &&
-      SetTimer(window_, kRetryCreationTimer, static_cast<UINT>(wait->count() * 1000), nullptr))
-    return;
+  if (wait && SetTimer(window_, kRetryCreationTimer, milliseconds(*wait), nullptr)) return;
   if (result == kNoWebViewRuntime) return give_up(kNoWebViewRuntimeReason);
   if (result == kNoX64WebViewRuntime) return give_up(kNoX64WebViewRuntimeReason);
   give_up(std::string(step) + ": " + describe_hresult(result));
@@ -300,7 +294,7 @@ HRESULT WebView::controller_created(HRESULT result, ICoreWebView2Controller* con
       ScriptAdded::make([this](HRESULT result, LPCWSTR id) { return script_added(result, id); });
   if (set_up(view_->AddScriptToExecuteOnDocumentCreated(script.c_str(), added.Get()),
              "cannot add the bridge script"))
-    tolerate(SetTimer(window_, kPageLoadTimer, kPageLoadBound, nullptr) != 0,
+    tolerate(SetTimer(window_, kPageLoadTimer, milliseconds(kPageLoadBound), nullptr) != 0,
              "without the bound the window still closes and moves as the person asks");
   return S_OK;
 }
@@ -429,8 +423,10 @@ HRESULT WebView::process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
       awaiting_browser_exit_ = true;
       if (browser_exited_)
         tolerate(PostMessageW(window_, kRestartWebView, 0, 0), kOnlyWhenTheWindowIsGone);
-      else if (!SetTimer(window_, kBrowserExitTimer,
-                         has_exit_event_ ? kBrowserExitBound : kBrowserExitGuess, nullptr))
+      else if (!SetTimer(
+                   window_, kBrowserExitTimer,
+                   milliseconds(has_exit_event_ ? kBrowserReleaseBound : kBrowserReleaseGuess),
+                   nullptr))
         tolerate(PostMessageW(window_, kRestartWebView, 0, 0), kOnlyWhenTheWindowIsGone);
       break;
     case Recovery::none:

@@ -9,6 +9,8 @@
 // HKEY_CURRENT_USER, nor a runtime in the user's own folders), and the
 // runtime's WEBVIEW2_* variables are removed before it starts.
 
+#include <shlwapi.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -105,9 +107,7 @@ std::optional<std::wstring> library_from_policy() {
   wchar_t program[MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
   if (length == 0 || length == MAX_PATH) return std::nullopt;
-  const wchar_t* file_name = program;
-  for (const wchar_t* at = program; *at != L'\0'; ++at)
-    if (*at == L'\\') file_name = at + 1;
+  const wchar_t* file_name = PathFindFileNameW(program);
   for (const wchar_t* name : {file_name, L"*"}) {
     for (REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
       std::optional<std::wstring> folder =
