@@ -41,7 +41,8 @@ std::string process_account_sid() {
 // The runtime starts its browser de-elevated through the desktop's shell, so
 // the browser runs as the shell's account. Its folder is asked of the system
 // with the shell's token (TOKEN_QUERY and TOKEN_IMPERSONATE, as the call
-// needs), which follows a folder moved elsewhere.
+// needs, and TOKEN_DUPLICATE, which its reference says it may), which follows a
+// folder moved elsewhere.
 std::optional<DesktopAccount> desktop_account() {
   DWORD process_id = 0;
   HWND shell = GetShellWindow();
@@ -49,7 +50,8 @@ std::optional<DesktopAccount> desktop_account() {
     return std::nullopt;
   win32::UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id));
   win32::UniqueHandle token;
-  if (!process || !OpenProcessToken(process.get(), TOKEN_QUERY | TOKEN_IMPERSONATE, token.put()))
+  if (!process || !OpenProcessToken(process.get(),
+                                    TOKEN_QUERY | TOKEN_IMPERSONATE | TOKEN_DUPLICATE, token.put()))
     return std::nullopt;
   std::optional<std::string> sid = token_sid(token.get());
   if (!sid) return std::nullopt;

@@ -318,6 +318,13 @@ runtime_cases() {
   policy_case "$(basename "$program")" /reg:64
   policy_case '*' /reg:32
 
+  echo "# the policy names a folder without a runtime: the registration is used"
+  registry add "$policy_key" /v '*' /t REG_SZ /d 'C:\Program Files\No Runtime Here' /f /reg:64
+  lay_out "$machine_folder" $current
+  register $machine_keys ClientState EBWebView "C:\\$machine_folder\\$current" /reg:32
+  loaded_case "policy folder without its library" "$machine_folder" $current
+  registry delete "$policy_key" /f /reg:64
+
   echo "# registered per machine under ClientState only"
   lay_out "$machine_folder" $current
   register $machine_keys ClientState EBWebView "C:\\$machine_folder\\$current" /reg:32
