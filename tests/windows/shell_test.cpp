@@ -661,6 +661,25 @@ TEST_F(ShellTest, GivesUpFromTheRunLoopOutsideTheRuntimesEvents) {
   UnhookWindowsHookEx(hook);
 }
 
+TEST_F(ShellTest, ClosesBeforeThePageHasLoaded) {
+  // The close comes while the next try of a failed creation is waited for.
+  std::thread closer;
+  ASSERT_EQ(run_shell({.on_environment =
+                           [&] {
+                             if (closer.joinable()) return;  // a try after the close
+                             HWND window = FindWindowW(L"slm-main-window", nullptr);
+                             closer = std::thread([window] {
+                               std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                               PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+                             });
+                           }},
+                      {.failed_environments = 1}),
+            0);
+  closer.join();
+  EXPECT_EQ(count_of(stand_in::record().steps, "environment"), 1) << "tried again after the close";
+  EXPECT_EQ(stand_in::live_objects(), 0);
+}
+
 TEST_F(ShellTest, ClosesOnAltF4WithTheFocusInTheView) {
   bool plain_taken = true, alt_taken = false;
   HWND window = nullptr;
