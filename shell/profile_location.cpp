@@ -19,12 +19,10 @@ bool same_sid(std::string_view a, std::string_view b) {
 
 std::optional<std::string> other_local_app_data(std::string_view process_sid,
                                                 const std::optional<DesktopAccount>& desktop) {
-  if (!desktop || desktop->sid.empty() || same_sid(desktop->sid, process_sid)) return std::nullopt;
-  std::string_view profile = desktop->profile_folder;
-  while (!profile.empty() && (profile.back() == '\\' || profile.back() == '/'))
-    profile.remove_suffix(1);
-  if (profile.empty()) return std::nullopt;
-  return std::string(profile) + "\\AppData\\Local";
+  if (!desktop || desktop->sid.empty() || desktop->local_app_data.empty() ||
+      same_sid(desktop->sid, process_sid))
+    return std::nullopt;
+  return desktop->local_app_data;
 }
 
 }  // namespace slm::shell

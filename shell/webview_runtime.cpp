@@ -24,7 +24,11 @@ std::optional<RuntimeVersion> parse_runtime_version(std::string_view text) {
 
 bool is_usable_runtime_version(std::string_view text) {
   std::optional<RuntimeVersion> version = parse_runtime_version(text);
-  return version && *version != RuntimeVersion{} && *version >= kMinimumRuntimeVersion;
+  return version && is_usable_runtime_version(*version);
+}
+
+bool is_usable_runtime_version(const RuntimeVersion& version) {
+  return version != RuntimeVersion{} && version >= kMinimumRuntimeVersion;
 }
 
 }  // namespace slm::shell

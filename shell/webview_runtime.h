@@ -22,6 +22,8 @@ std::optional<RuntimeVersion> parse_runtime_version(std::string_view text);
 // "0.0.0.0" (the updater's mark of a runtime that was removed) and not older
 // than the minimum.
 bool is_usable_runtime_version(std::string_view text);
+// ... and a version read as numbers (a library's version resource).
+bool is_usable_runtime_version(const RuntimeVersion& version);
 
 // Names of the variables the runtime obeys ("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"
 // and the like) begin with "WEBVIEW2_", in any letter case, since Windows

@@ -7,7 +7,6 @@
 #include <wrl/client.h>
 
 #include <atomic>
-#include <functional>
 #include <utility>
 
 namespace slm::win32 {
@@ -35,22 +34,12 @@ void** put_void(ComPtr<Interface>& owner) {
   return reinterpret_cast<void**>(owner.ReleaseAndGetAddressOf());
 }
 
-template <class Interface, class Method = decltype(&Interface::Invoke)>
-class Callback;
+namespace detail {
 
-// A single-method COM handler interface (WebView2 reports completions and
-// events through them) implemented with a C++ callable.
-template <class Interface, class... Args>
-class Callback<Interface, HRESULT (STDMETHODCALLTYPE Interface::*)(Args...)> final
-    : public Interface {
+// What every handler of one interface shares.
+template <class Interface>
+class CallbackBase : public Interface {
  public:
-  using Function = std::function<HRESULT(Args...)>;
-
-  // The new handler's only reference belongs to the returned pointer.
-  static ComPtr<Interface> make(Function function) {
-    return adopt<Interface>(new Callback(std::move(function)));
-  }
-
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     if (object == nullptr) return E_POINTER;
     if (iid != __uuidof(IUnknown) && iid != __uuidof(Interface)) {
@@ -62,19 +51,43 @@ class Callback<Interface, HRESULT (STDMETHODCALLTYPE Interface::*)(Args...)> fin
     return S_OK;
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+
+ protected:
+  std::atomic<ULONG> references_{1};
+};
+
+// The callable, held as it is: each adds only its Invoke and Release, no
+// std::function.
+template <class Interface, class Function, class... Args>
+class CallbackHolder final : public CallbackBase<Interface> {
+ public:
+  explicit CallbackHolder(Function function) : function_(std::move(function)) {}
   ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = --references_;
+    ULONG left = --this->references_;
     if (left == 0) delete this;
     return left;
   }
   HRESULT STDMETHODCALLTYPE Invoke(Args... args) override { return function_(args...); }
 
  private:
-  explicit Callback(Function function) : function_(std::move(function)) {}
-  ~Callback() = default;
-
-  std::atomic<ULONG> references_{1};
   Function function_;
+};
+
+}  // namespace detail
+
+template <class Interface, class Method = decltype(&Interface::Invoke)>
+struct Callback;
+
+// A single-method COM handler interface (WebView2 reports completions and
+// events through them) implemented with a C++ callable.
+template <class Interface, class... Args>
+struct Callback<Interface, HRESULT (STDMETHODCALLTYPE Interface::*)(Args...)> {
+  // The new handler's only reference belongs to the returned pointer.
+  template <class Function>
+  static ComPtr<Interface> make(Function function) {
+    return adopt<Interface>(
+        new detail::CallbackHolder<Interface, Function, Args...>(std::move(function)));
+  }
 };
 
 }  // namespace slm::win32

@@ -1,5 +1,5 @@
 #pragma once
-// The account the process runs as, and the one signed in at the desktop, as an
+// The account the process runs as, and the one whose desktop shell runs, as an
 // elevated process without extra privileges can learn them.
 
 #include <optional>
@@ -12,8 +12,8 @@ namespace slm::shell {
 // The process's own account's SID, "" when the token cannot be read.
 std::string process_account_sid();
 
-// The account signed in at this session's desktop and its profile folder
-// from the machine's profile list; nothing when it cannot be found.
+// The account of the desktop's shell process and its local application-data
+// folder; nothing when there is no shell or its token cannot be read.
 std::optional<DesktopAccount> desktop_account();
 
 }  // namespace slm::shell

@@ -2,6 +2,7 @@
 
 #include <dwmapi.h>
 #include <shellscalingapi.h>
+#include <windowsx.h>
 
 #include "common/config.h"
 #include "installer/result.h"
@@ -28,6 +29,8 @@ constexpr const config::WindowDefinition& kDefinition = config::kMainWindow;
 // WM_SYSCOMMAND's wParam names the command in all but its low four bits, which
 // the system uses internally.
 constexpr WPARAM kSystemCommandBits = 0xFFF0;
+// The page's top bar, in logical pixels: its mark, its drag region and its ✕.
+constexpr int kTopStripHeight = 44;
 static_assert(!kDefinition.resizable && !kDefinition.maximizable && kDefinition.minimizable &&
                   kDefinition.closable && !kDefinition.decorations && kDefinition.shadow &&
                   !kDefinition.skip_taskbar,
@@ -123,18 +126,24 @@ void MainWindow::open() {
 }
 
 // The system put the new window on the monitor it starts programs on; there it
-// gets its size for that monitor's scaling, centred.
+// gets its size for that monitor's scaling, centred in the part the taskbar
+// leaves free, and smaller where that part is too small, its page zoomed out
+// to keep its layout.
 void MainWindow::place_on_monitor() {
   HMONITOR monitor = MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST);
   MONITORINFO info{};
   info.cbSize = sizeof info;
   tolerate(GetMonitorInfoW(monitor, &info),
            "the monitor MonitorFromWindow gives (the nearest, never none) has its information");
-  const RECT& area = info.rcMonitor;
+  const RECT& area = info.rcWork;
   const config::WindowDefinition& definition = config::kMainWindow;
-  PixelRect placed = centred_window({area.left, area.top, area.right, area.bottom},
-                                    definition.width, definition.height, monitor_dpi(monitor));
-  tolerate(SetWindowPos(window_, nullptr, placed.left, placed.top, placed.width(), placed.height(),
+  const unsigned dpi = monitor_dpi(monitor);
+  const Placement placed = placed_window({area.left, area.top, area.right, area.bottom},
+                                         definition.width, definition.height, dpi);
+  web_view_->set_zoom(static_cast<double>(placed.dpi) / dpi);
+  top_strip_ = scaled(kTopStripHeight, placed.dpi);
+  const PixelRect& window = placed.window;
+  tolerate(SetWindowPos(window_, nullptr, window.left, window.top, window.width(), window.height(),
                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED),
            "the window then keeps the place and size it was created with");
 }
@@ -191,6 +200,23 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     case kCreateWebView:
       web_view_->start();
       return 0;
+    case WM_TIMER:
+      if (web_view_->timer(wparam)) return 0;
+      break;
+    // Until the page has loaded, the window's top strip, where the page's bar
+    // will be, moves it as a caption would.
+    case WM_NCHITTEST:
+      if (!web_view_->page_shown()) {
+        POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+        RECT window{};
+        if (GetWindowRect(window_, &window) && point.y - window.top < top_strip_) return HTCAPTION;
+      }
+      break;
+    case kWebViewUnavailable: {
+      std::unique_ptr<std::string> reason(reinterpret_cast<std::string*>(lparam));
+      web_view_->close();
+      fail_fast("Failed to setup app: " + *reason);
+    }
     case kRestartWebView:
       web_view_->restart();
       return 0;

@@ -1,6 +1,6 @@
 #pragma once
 // The program's one window: frameless with the system's drop shadow, fixed in
-// size, centred on its monitor, hosting the web view.
+// size, centred in its monitor's work area, hosting the web view.
 
 #include <windows.h>
 
@@ -33,6 +33,7 @@ class MainWindow {
   std::string key_;
   HWND window_ = nullptr;
   HBRUSH background_ = nullptr;
+  int top_strip_ = 0;  // the height that moves the window until the page has loaded
   std::unique_ptr<WebView> web_view_;
 };
 

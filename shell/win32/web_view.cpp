@@ -5,6 +5,7 @@
 #include <shlwapi.h>
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "common/config.h"
@@ -32,6 +33,9 @@ using NavigationStarting = Callback<ICoreWebView2NavigationStartingEventHandler>
 using NewWindowRequested = Callback<ICoreWebView2NewWindowRequestedEventHandler>;
 using ContentLoading = Callback<ICoreWebView2ContentLoadingEventHandler>;
 using ProcessFailed = Callback<ICoreWebView2ProcessFailedEventHandler>;
+using NavigationCompleted = Callback<ICoreWebView2NavigationCompletedEventHandler>;
+using BrowserExited = Callback<ICoreWebView2BrowserProcessExitedEventHandler>;
+using KeyPressed = Callback<ICoreWebView2AcceleratorKeyPressedEventHandler>;
 using win32::utf8_from_wide_lossy;
 using win32::wide_from_utf8_lossy;
 
@@ -71,6 +75,7 @@ constexpr std::string_view kOnlyWhenTheWindowIsGone =
     "the post fails only when the window is gone, and the program with it";
 constexpr std::string_view kOnlyKeepsDrawing =
     "a view left visible under a minimised window only keeps drawing";
+constexpr std::string_view kNoTimerToKill = "the timer may not be running";
 
 // The window's side of the page-call route: work for the window thread travels
 // as a posted message that owns it.
@@ -119,9 +124,9 @@ class WebMessageSender final : public MessageSender {
   const ComPtr<ICoreWebView2>* view_;
 };
 
-// The runtime's answer when the state it is in rules the request out; the
-// reference asks hosts not to try again then.
-constexpr HRESULT kInvalidState = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+constexpr UINT milliseconds(std::chrono::seconds wait) {
+  return static_cast<UINT>(std::chrono::milliseconds(wait).count());
+}
 
 ProcessFailure failure_of(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
   switch (kind) {
@@ -157,7 +162,9 @@ void WebView::start() {
 }
 
 void WebView::restart() {
-  if (closed_) return;
+  if (closed_ || gave_up_ || !awaiting_browser_exit_) return;
+  awaiting_browser_exit_ = false;
+  tolerate(KillTimer(window_, kBrowserExitTimer), kNoTimerToKill);
   discard();
   create_environment();
 }
@@ -169,46 +176,103 @@ void WebView::create_environment() {
     return environment_created(result, env);
   });
   HRESULT started = create_webview_environment(profile_, created.Get());
-  if (started == kNoWebViewRuntime) fail_fast(kNoWebViewRuntimeMessage);
-  if (started == kNoX64WebViewRuntime) fail_fast(kNoX64WebViewRuntimeMessage);
   if (FAILED(started)) creation_failed(started, "cannot create the WebView2 environment");
 }
 
 // The reference asks hosts to try a failed creation again from a new
-// environment; the second failure is fatal.
+// environment; failures that come and go get more tries, further apart. The
+// next try starts from the run loop through a timer.
 void WebView::creation_failed(HRESULT result, std::string_view step) {
-  if (!recovery_.retry_creation(result == kInvalidState)) check_setup(result, step);
   discard();
-  tolerate(PostMessageW(window_, kCreateWebView, 0, 0), kOnlyWhenTheWindowIsGone);
+  std::optional<std::chrono::seconds> wait =
+      recovery_.retry_creation(creation_failure_of(static_cast<std::uint32_t>(result)));
+  // Without a timer there is no next try either.
+  if (wait && SetTimer(window_, kRetryCreationTimer, milliseconds(*wait), nullptr)) return;
+  if (result == kNoWebViewRuntime) return give_up(kNoWebViewRuntimeReason);
+  if (result == kNoX64WebViewRuntime) return give_up(kNoX64WebViewRuntimeReason);
+  give_up(std::string(step) + ": " + describe_hresult(result));
+}
+
+bool WebView::set_up(HRESULT result, std::string_view step) {
+  if (SUCCEEDED(result)) return true;
+  creation_failed(result, step);
+  return false;
+}
+
+// Never from inside the runtime's event: the window handles the message from
+// its run loop.
+void WebView::give_up(std::string reason) {
+  if (gave_up_ || closed_) return;
+  gave_up_ = true;
+  stop_timers();
+  auto owned = std::make_unique<std::string>(std::move(reason));
+  if (PostMessageW(window_, kWebViewUnavailable, 0, reinterpret_cast<LPARAM>(owned.get())))
+    owned.release();
+}
+
+void WebView::stop_timers() {
+  for (UINT_PTR timer : {kRetryCreationTimer, kPageLoadTimer, kBrowserExitTimer})
+    tolerate(KillTimer(window_, timer), kNoTimerToKill);
+}
+
+bool WebView::timer(UINT_PTR id) {
+  if (id != kRetryCreationTimer && id != kPageLoadTimer && id != kBrowserExitTimer) return false;
+  tolerate(KillTimer(window_, id), kNoTimerToKill);
+  if (closed_ || gave_up_) return true;
+  if (id == kRetryCreationTimer) create_environment();
+  if (id == kPageLoadTimer && !page_shown_) give_up("the setup page did not load in time");
+  if (id == kBrowserExitTimer && awaiting_browser_exit_) restart();
+  return true;
 }
 
 void WebView::discard() {
+  page_shown_ = false;
+  tolerate(KillTimer(window_, kPageLoadTimer), kNoTimerToKill);
   if (controller_)
     tolerate(controller_->Close(),
              "a controller fails to close only when its browser has ended "
              "already; it is let go either way");
+  ComPtr<ICoreWebView2Environment5> environment5;
+  if (environment_ && SUCCEEDED(environment_.As(&environment5)))
+    tolerate(environment5->remove_BrowserProcessExited(browser_exited_token_),
+             "an environment let go of takes its handlers with it");
   view_.Reset();
   controller_.Reset();
   environment_.Reset();
 }
 
 HRESULT WebView::environment_created(HRESULT result, ICoreWebView2Environment* environment) {
-  if (closed_) return S_OK;
+  if (closed_ || gave_up_) return S_OK;
   if (FAILED(result) || environment == nullptr) {
     creation_failed(FAILED(result) ? result : E_POINTER, "cannot create the WebView2 environment");
     return S_OK;
   }
   environment_ = environment;
+  browser_exited_ = false;
+  // The ended browser has released the profile only once this is raised.
+  ComPtr<ICoreWebView2Environment5> environment5;
+  has_exit_event_ =
+      SUCCEEDED(environment_.As(&environment5)) &&
+      SUCCEEDED(environment5->add_BrowserProcessExited(
+          BrowserExited::make([this](ICoreWebView2Environment*, auto*) {
+            browser_exited_ = true;
+            if (awaiting_browser_exit_)
+              tolerate(PostMessageW(window_, kRestartWebView, 0, 0), kOnlyWhenTheWindowIsGone);
+            return S_OK;
+          }).Get(),
+          &browser_exited_token_));
   auto created = ControllerCreated::make([this](HRESULT result, ICoreWebView2Controller* made) {
     return controller_created(result, made);
   });
-  HRESULT started = environment_->CreateCoreWebView2Controller(window_, created.Get());
-  if (FAILED(started)) creation_failed(started, "cannot create the web view");
+  set_up(environment_->CreateCoreWebView2Controller(window_, created.Get()),
+         "cannot create the web view");
   return S_OK;
 }
 
+// A settings or registration call that fails right after creation goes the
+// way of a failed creation.
 HRESULT WebView::controller_created(HRESULT result, ICoreWebView2Controller* controller) {
-  if (closed_) {
+  if (closed_ || gave_up_) {
     if (controller != nullptr)
       tolerate(controller->Close(),
                "the window is closing: a view made too late is let go whether it closes or not");
@@ -218,30 +282,33 @@ HRESULT WebView::controller_created(HRESULT result, ICoreWebView2Controller* con
     creation_failed(FAILED(result) ? result : E_POINTER, "cannot create the web view");
     return S_OK;
   }
-  recovery_.created();
   controller_ = controller;
-  check_setup(controller_->get_CoreWebView2(&view_), "cannot reach the web view");
-  configure_view();
-  keep_own_page();
-  watch_processes();
+  if (!set_up(controller_->get_CoreWebView2(&view_), "cannot reach the web view") ||
+      !configure_view() || !keep_own_page() || !watch_processes())
+    return S_OK;
 
   // The page is opened once the bridge script is in place, so that the script
   // runs before the page's own.
   std::wstring script = wide_from_utf8_lossy(script_);
   auto added =
       ScriptAdded::make([this](HRESULT result, LPCWSTR id) { return script_added(result, id); });
-  check_setup(view_->AddScriptToExecuteOnDocumentCreated(script.c_str(), added.Get()),
-              "cannot add the bridge script");
+  if (set_up(view_->AddScriptToExecuteOnDocumentCreated(script.c_str(), added.Get()),
+             "cannot add the bridge script"))
+    tolerate(SetTimer(window_, kPageLoadTimer, milliseconds(kPageLoadBound), nullptr) != 0,
+             "without the bound the window still closes and moves as the person asks");
   return S_OK;
 }
 
-void WebView::configure_view() {
+// The view stays hidden until its page has loaded, so that neither the
+// view's white nor a half-drawn page shows: the window's own background does.
+bool WebView::configure_view() {
   const config::WindowDefinition& definition = config::kMainWindow;
+  tolerate(controller_->put_IsVisible(FALSE), kOnlyKeepsDrawing);
   RECT client{};
   tolerate(GetClientRect(window_, &client),
            "it fails only for a window that is gone; the view then stays empty and unused");
   fit(client);
-  if (!visible_) tolerate(controller_->put_IsVisible(FALSE), kOnlyKeepsDrawing);
+  set_zoom(zoom_);
   ComPtr<ICoreWebView2Controller2> controller2;
   if (SUCCEEDED(controller_.As(&controller2))) {
     const config::Rgba& colour = definition.background;
@@ -251,29 +318,30 @@ void WebView::configure_view() {
   }
 
   ComPtr<ICoreWebView2Settings> settings;
-  check_setup(view_->get_Settings(&settings), "cannot reach the web view's settings");
-  check_setup(settings->put_IsScriptEnabled(TRUE), "cannot enable scripts");
-  check_setup(settings->put_IsWebMessageEnabled(TRUE), "cannot enable web messages");
-  check_setup(settings->put_IsZoomControlEnabled(definition.zoom_hotkeys ? TRUE : FALSE),
-              "cannot switch the zoom keys off");
-  check_setup(settings->put_AreDevToolsEnabled(FALSE), "cannot switch the developer tools off");
-  switch_off_browser_features(settings.Get());
-
-  std::wstring own_files = wide_from_utf8_lossy(origin_) + L"/*";
-  check_setup(view_->AddWebResourceRequestedFilter(own_files.c_str(),
-                                                   COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
-              "cannot serve the page");
   EventRegistrationToken token{};
-  check_setup(
-      view_->add_WebResourceRequested(
-          ResourceRequested::make([this](ICoreWebView2*, auto* args) { return serve(args); }).Get(),
-          &token),
-      "cannot serve the page");
-  check_setup(
-      view_->add_WebMessageReceived(
-          MessageReceived::make([this](ICoreWebView2*, auto* args) { return receive(args); }).Get(),
-          &token),
-      "cannot receive the page's calls");
+  std::wstring own_files = wide_from_utf8_lossy(origin_) + L"/*";
+  return set_up(view_->get_Settings(&settings), "cannot reach the web view's settings") &&
+         set_up(settings->put_IsScriptEnabled(TRUE), "cannot enable scripts") &&
+         set_up(settings->put_IsWebMessageEnabled(TRUE), "cannot enable web messages") &&
+         set_up(settings->put_IsZoomControlEnabled(definition.zoom_hotkeys ? TRUE : FALSE),
+                "cannot switch the zoom keys off") &&
+         set_up(settings->put_AreDevToolsEnabled(FALSE), "cannot switch the developer tools off") &&
+         switch_off_browser_features(settings.Get()) &&
+         set_up(view_->AddWebResourceRequestedFilter(own_files.c_str(),
+                                                     COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
+                "cannot serve the page") &&
+         set_up(view_->add_WebResourceRequested(
+                    ResourceRequested::make([this](ICoreWebView2*, auto* args) {
+                      return serve(args);
+                    }).Get(),
+                    &token),
+                "cannot serve the page") &&
+         set_up(view_->add_WebMessageReceived(
+                    MessageReceived::make([this](ICoreWebView2*, auto* args) {
+                      return receive(args);
+                    }).Get(),
+                    &token),
+                "cannot receive the page's calls");
 }
 
 // The browser's own features would act behind the page's back: its keys
@@ -282,41 +350,58 @@ void WebView::configure_view() {
 // zooms and swiping navigates; a status bar shows link targets. Newer
 // settings are skipped on runtimes that lack them. The browser keys do not
 // include copying, pasting and editing, which stay with the page.
-void WebView::switch_off_browser_features(ICoreWebView2Settings* settings) {
-  check_setup(settings->put_AreDefaultContextMenusEnabled(FALSE),
-              "cannot switch the browser's context menu off");
-  check_setup(settings->put_IsStatusBarEnabled(FALSE), "cannot switch the status bar off");
+bool WebView::switch_off_browser_features(ICoreWebView2Settings* settings) {
   ComPtr<ICoreWebView2Settings> base(settings);
   ComPtr<ICoreWebView2Settings3> settings3;
-  if (SUCCEEDED(base.As(&settings3)))
-    check_setup(settings3->put_AreBrowserAcceleratorKeysEnabled(FALSE),
-                "cannot switch the browser's keys off");
   ComPtr<ICoreWebView2Settings5> settings5;
-  if (SUCCEEDED(base.As(&settings5)))
-    check_setup(settings5->put_IsPinchZoomEnabled(FALSE), "cannot switch pinch zoom off");
   ComPtr<ICoreWebView2Settings6> settings6;
-  if (SUCCEEDED(base.As(&settings6)))
-    check_setup(settings6->put_IsSwipeNavigationEnabled(FALSE),
-                "cannot switch swipe navigation off");
+  return set_up(settings->put_AreDefaultContextMenusEnabled(FALSE),
+                "cannot switch the browser's context menu off") &&
+         set_up(settings->put_IsStatusBarEnabled(FALSE), "cannot switch the status bar off") &&
+         (FAILED(base.As(&settings3)) ||
+          set_up(settings3->put_AreBrowserAcceleratorKeysEnabled(FALSE),
+                 "cannot switch the browser's keys off")) &&
+         (FAILED(base.As(&settings5)) ||
+          set_up(settings5->put_IsPinchZoomEnabled(FALSE), "cannot switch pinch zoom off")) &&
+         (FAILED(base.As(&settings6)) || set_up(settings6->put_IsSwipeNavigationEnabled(FALSE),
+                                                "cannot switch swipe navigation off"));
 }
 
 // A new document (the page, a reload, the runtime's error page) begins: the
-// calls of the one before are no longer answered. When the page's process
-// ends, the page is loaded again; when the browser's ends, the view is made
-// anew; when either keeps ending, the program cannot go on.
-void WebView::watch_processes() {
+// calls of the one before are no longer answered. The first document that
+// completes shows the view. When the page's process ends, the page is loaded
+// again; when the browser's ends, the view is made anew; when either keeps
+// ending, the web view is given up.
+bool WebView::watch_processes() {
   EventRegistrationToken token{};
-  check_setup(view_->add_ContentLoading(ContentLoading::make([this](ICoreWebView2*, auto*) {
-                                          route_.document_began();
-                                          return S_OK;
-                                        }).Get(),
-                                        &token),
-              "cannot follow the page's documents");
-  check_setup(view_->add_ProcessFailed(ProcessFailed::make([this](ICoreWebView2*, auto* args) {
-                                         return process_failed(args);
-                                       }).Get(),
-                                       &token),
-              "cannot watch the web view's processes");
+  return set_up(view_->add_ContentLoading(ContentLoading::make([this](ICoreWebView2*, auto*) {
+                                            route_.document_began();
+                                            return S_OK;
+                                          }).Get(),
+                                          &token),
+                "cannot follow the page's documents") &&
+         set_up(view_->add_NavigationCompleted(
+                    NavigationCompleted::make([this](ICoreWebView2*, auto* args) {
+                      return navigation_completed(args);
+                    }).Get(),
+                    &token),
+                "cannot follow the page's documents") &&
+         set_up(view_->add_ProcessFailed(ProcessFailed::make([this](ICoreWebView2*, auto* args) {
+                                           return process_failed(args);
+                                         }).Get(),
+                                         &token),
+                "cannot watch the web view's processes");
+}
+
+HRESULT WebView::navigation_completed(ICoreWebView2NavigationCompletedEventArgs* args) {
+  BOOL success = FALSE;
+  if (page_shown_ || FAILED(args->get_IsSuccess(&success)) || !success) return S_OK;
+  page_shown_ = true;
+  recovery_.created();
+  tolerate(KillTimer(window_, kPageLoadTimer), kNoTimerToKill);
+  if (visible_) tolerate(controller_->put_IsVisible(TRUE), kOnlyKeepsDrawing);
+  take_focus();
+  return S_OK;
 }
 
 HRESULT WebView::process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
@@ -324,16 +409,26 @@ HRESULT WebView::process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
   if (FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
   switch (recovery_.after_process_failure(failure_of(kind), RecoveryRules::Clock::now())) {
     case Recovery::reload_page:
-      check_setup(view_->Reload(), "cannot reload the page after its process ended");
-      break;
-    case Recovery::new_environment:
-      // Not from inside the view's own event: the run loop closes and remakes it.
-      tolerate(PostMessageW(window_, kRestartWebView, 0, 0), kOnlyWhenTheWindowIsGone);
-      break;
+      if (SUCCEEDED(view_->Reload())) break;
+      [[fallthrough]];  // a page that cannot be loaded again ends as one that keeps ending
     case Recovery::fatal:
-      fail_fast(failure_of(kind) == ProcessFailure::page_process_ended
-                    ? "Failed to setup app: the web view's page process ended again"
-                    : "Failed to setup app: the web view's browser process ended again");
+      give_up(failure_of(kind) == ProcessFailure::page_process_ended
+                  ? "the web view's page process ended again"
+                  : "the web view's browser process ended again");
+      break;
+
+    case Recovery::new_environment:
+      // The new environment may use the profile only once the ended browser has
+      // released it: the event says so, else a short wait has to do.
+      awaiting_browser_exit_ = true;
+      if (browser_exited_)
+        tolerate(PostMessageW(window_, kRestartWebView, 0, 0), kOnlyWhenTheWindowIsGone);
+      else if (!SetTimer(
+                   window_, kBrowserExitTimer,
+                   milliseconds(has_exit_event_ ? kBrowserReleaseBound : kBrowserReleaseGuess),
+                   nullptr))
+        tolerate(PostMessageW(window_, kRestartWebView, 0, 0), kOnlyWhenTheWindowIsGone);
+      break;
     case Recovery::none:
       break;
   }
@@ -343,8 +438,8 @@ HRESULT WebView::process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
 // The view shows only the page's own origin: every navigation elsewhere, the
 // page's own or one it did not ask for, is cancelled, in frames too; no new
 // window opens; and a file or link dropped on the view is not taken, since the
-// view would navigate to it.
-void WebView::keep_own_page() {
+// view would navigate to it. Alt+F4 and Alt+Space go to the window.
+bool WebView::keep_own_page() {
   auto cancel_foreign = [this] {  // a handler object of its own for each event
     return NavigationStarting::make(
         [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
@@ -357,24 +452,40 @@ void WebView::keep_own_page() {
       NewWindowRequested::make([](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
         return args->put_Handled(TRUE);  // handled, with no window given
       });
+  // Alt+F4 and Alt+Space come as system keys, which some runtimes keep from
+  // the window. Posted: the system menu's own loop must not run inside the
+  // event.
+  auto window_keys = KeyPressed::make([this](ICoreWebView2Controller*,
+                                             ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+    COREWEBVIEW2_KEY_EVENT_KIND kind{};
+    UINT key = 0;
+    if (FAILED(args->get_KeyEventKind(&kind)) || FAILED(args->get_VirtualKey(&key)) ||
+        kind != COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN || (key != VK_F4 && key != VK_SPACE))
+      return S_OK;
+    tolerate(PostMessageW(window_, WM_SYSCOMMAND, key == VK_F4 ? SC_CLOSE : SC_KEYMENU,
+                          key == VK_F4 ? 0 : L' '),
+             kOnlyWhenTheWindowIsGone);
+    return args->put_Handled(TRUE);
+  });
   EventRegistrationToken token{};
-  check_setup(view_->add_NavigationStarting(cancel_foreign().Get(), &token),
-              "cannot guard the page's navigations");
-  check_setup(view_->add_FrameNavigationStarting(cancel_foreign().Get(), &token),
-              "cannot guard the page's navigations");
-  check_setup(view_->add_NewWindowRequested(refuse_window.Get(), &token),
-              "cannot refuse new windows");
   ComPtr<ICoreWebView2Controller4> controller4;  // older runtimes lack it
-  if (SUCCEEDED(controller_.As(&controller4)))
-    check_setup(controller4->put_AllowExternalDrop(FALSE), "cannot refuse dropped files");
+  return set_up(view_->add_NavigationStarting(cancel_foreign().Get(), &token),
+                "cannot guard the page's navigations") &&
+         set_up(view_->add_FrameNavigationStarting(cancel_foreign().Get(), &token),
+                "cannot guard the page's navigations") &&
+         set_up(view_->add_NewWindowRequested(refuse_window.Get(), &token),
+                "cannot refuse new windows") &&
+         set_up(controller_->add_AcceleratorKeyPressed(window_keys.Get(), &token),
+                "cannot pass the window's keys on") &&
+         (FAILED(controller_.As(&controller4)) ||
+          set_up(controller4->put_AllowExternalDrop(FALSE), "cannot refuse dropped files"));
 }
 
 HRESULT WebView::script_added(HRESULT result, LPCWSTR) {
-  if (closed_) return S_OK;
-  check_setup(result, "cannot add the bridge script");
+  if (closed_ || gave_up_ || !view_) return S_OK;
+  if (!set_up(result, "cannot add the bridge script")) return S_OK;
   std::wstring page = wide_from_utf8_lossy(origin_ + "/" + std::string(config::kMainWindow.page));
-  check_setup(view_->Navigate(page.c_str()), "cannot open the page");
-  take_focus();
+  set_up(view_->Navigate(page.c_str()), "cannot open the page");
   return S_OK;
 }
 
@@ -421,7 +532,7 @@ void WebView::fit(const RECT& client_area) {
 }
 
 bool WebView::take_focus() {
-  return controller_ &&
+  return controller_ && page_shown_ &&
          SUCCEEDED(controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC));
 }
 
@@ -430,7 +541,8 @@ bool WebView::take_focus() {
 void WebView::set_visible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
-  if (controller_) tolerate(controller_->put_IsVisible(visible ? TRUE : FALSE), kOnlyKeepsDrawing);
+  if (controller_ && page_shown_)
+    tolerate(controller_->put_IsVisible(visible ? TRUE : FALSE), kOnlyKeepsDrawing);
 }
 
 void WebView::window_moved() {
@@ -440,8 +552,16 @@ void WebView::window_moved() {
              "move tells it again");
 }
 
+void WebView::set_zoom(double zoom) {
+  zoom_ = zoom;
+  if (controller_)
+    tolerate(controller_->put_ZoomFactor(zoom),
+             "the page then keeps the monitor's scale, cut off where the window is smaller");
+}
+
 void WebView::close() {
   closed_ = true;
+  stop_timers();
   discard();
 }
 

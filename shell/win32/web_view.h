@@ -2,9 +2,11 @@
 // The window's web view: the page of the application's own origin, served from
 // the application's files, and the command bridge between that page and the
 // application's call handler. It reloads the page when the page's process
-// ends and starts afresh once when the browser's does.
+// ends and starts afresh once when the browser's does. When it cannot go on it
+// posts kWebViewUnavailable to the window and shows nothing itself.
 
 #include <string>
+#include <string_view>
 
 #include "shell/page_call_route.h"
 #include "shell/shell.h"
@@ -21,11 +23,19 @@ class WebView {
   WebView& operator=(const WebView&) = delete;
 
   // Creates the profile folder (the first time) and starts the environment;
-  // the view follows asynchronously. A failed creation is tried once more
-  // from a new environment; every other failure on the way is fatal.
+  // the view follows asynchronously. A failed creation is tried again from a
+  // new environment (shell/webview_recovery.h), as is a view whose settings
+  // fail; a page that does not load in time is given up.
   void start();
-  // The browser's process ended: the view is closed and made anew.
+  // The ended browser has released the profile: the view is made anew.
   void restart();
+  // A WM_TIMER of the window: whether it was one of the view's.
+  bool timer(UINT_PTR id);
+  // Until the page has loaded the window itself shows, moves and closes.
+  bool page_shown() const { return page_shown_; }
+  // The page's zoom, below 1 where the window had to be made smaller than its
+  // monitor's scale asks.
+  void set_zoom(double zoom);
 
   void fit(const RECT& client_area);
   // Whether the view took the focus (it has none before it exists).
@@ -37,13 +47,18 @@ class WebView {
  private:
   void create_environment();
   void creation_failed(HRESULT result, std::string_view step);
+  // Whether `result` succeeded; a failure goes the way of a failed creation.
+  bool set_up(HRESULT result, std::string_view step);
+  void give_up(std::string reason);
+  void stop_timers();
   void discard();
   HRESULT environment_created(HRESULT result, ICoreWebView2Environment* environment);
   HRESULT controller_created(HRESULT result, ICoreWebView2Controller* controller);
-  void configure_view();
-  void switch_off_browser_features(ICoreWebView2Settings* settings);
-  void keep_own_page();
-  void watch_processes();
+  bool configure_view();
+  bool switch_off_browser_features(ICoreWebView2Settings* settings);
+  bool keep_own_page();
+  bool watch_processes();
+  HRESULT navigation_completed(ICoreWebView2NavigationCompletedEventArgs* args);
   HRESULT process_failed(ICoreWebView2ProcessFailedEventArgs* args);
   HRESULT script_added(HRESULT result, LPCWSTR id);
   HRESULT serve(ICoreWebView2WebResourceRequestedEventArgs* args);
@@ -57,7 +72,15 @@ class WebView {
   PageCallRoute route_;
   std::wstring profile_;
   bool closed_ = false;
+  bool gave_up_ = false;
   bool visible_ = true;
+  bool page_shown_ = false;  // the view's first document has completed
+  double zoom_ = 1.0;
+  // The browser ended: the view waits for the profile's release to be made anew.
+  bool awaiting_browser_exit_ = false;
+  bool browser_exited_ = false;
+  bool has_exit_event_ = false;
+  EventRegistrationToken browser_exited_token_{};
   RecoveryRules recovery_;
   ComPtr<ICoreWebView2Environment> environment_;
   ComPtr<ICoreWebView2Controller> controller_;

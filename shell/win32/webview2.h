@@ -26,6 +26,7 @@ SLM_WEBVIEW2_UUIDOF(ICoreWebView2Controller)
 SLM_WEBVIEW2_UUIDOF(ICoreWebView2Controller2)
 SLM_WEBVIEW2_UUIDOF(ICoreWebView2Controller4)
 SLM_WEBVIEW2_UUIDOF(ICoreWebView2Environment)
+SLM_WEBVIEW2_UUIDOF(ICoreWebView2Environment5)
 SLM_WEBVIEW2_UUIDOF(ICoreWebView2Settings)
 SLM_WEBVIEW2_UUIDOF(ICoreWebView2Settings3)
 SLM_WEBVIEW2_UUIDOF(ICoreWebView2Settings5)
@@ -43,6 +44,9 @@ SLM_WEBVIEW2_UUIDOF(ICoreWebView2NavigationStartingEventHandler)
 SLM_WEBVIEW2_UUIDOF(ICoreWebView2NewWindowRequestedEventHandler)
 SLM_WEBVIEW2_UUIDOF(ICoreWebView2ContentLoadingEventHandler)
 SLM_WEBVIEW2_UUIDOF(ICoreWebView2ProcessFailedEventHandler)
+SLM_WEBVIEW2_UUIDOF(ICoreWebView2NavigationCompletedEventHandler)
+SLM_WEBVIEW2_UUIDOF(ICoreWebView2BrowserProcessExitedEventHandler)
+SLM_WEBVIEW2_UUIDOF(ICoreWebView2AcceleratorKeyPressedEventHandler)
 
 #undef SLM_WEBVIEW2_UUIDOF
 

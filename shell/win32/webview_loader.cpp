@@ -5,10 +5,13 @@
 //
 // The program runs elevated, so nothing a program of the user could have
 // written without elevation may choose the code loaded here: only the
-// per-machine registration counts (never HKEY_CURRENT_USER, nor a runtime in
-// the user's own folders), and the runtime's WEBVIEW2_* variables are removed
-// before it starts.
+// administrators' policy and the per-machine registration count (never
+// HKEY_CURRENT_USER, nor a runtime in the user's own folders), and the
+// runtime's WEBVIEW2_* variables are removed before it starts.
 
+#include <shlwapi.h>
+
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "shell/win32/webview_environment.h"
 #include "win32/handles.h"
 #include "win32/registry_string.h"
+#include "win32/system_library.h"
 #include "win32/wide_text.h"
 
 #if !defined(__x86_64__)
@@ -40,7 +44,13 @@ constexpr wchar_t kClientsKey[] =
     L"SOFTWARE\\Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
 constexpr wchar_t kClientLibrary[] = L"EBWebView\\x64\\EmbeddedBrowserWebView.dll";
 constexpr char kCreateEnvironment[] = "CreateWebViewEnvironmentWithOptionsInternal";
+// The folder of a runtime the administrators chose, laid out as a fixed
+// version is: a value named after the program's file name, or "*" for all.
+constexpr wchar_t kPolicyKey[] =
+    L"SOFTWARE\\Policies\\Microsoft\\Edge\\WebView2\\BrowserExecutableFolder";
+// The entry's runtime kinds: the installed runtime, and one in a given folder.
 constexpr int kInstalledRuntime = 0;
+constexpr int kGivenFolder = 1;
 
 using CreateEnvironment =
     HRESULT(STDMETHODCALLTYPE*)(bool, int, PCWSTR, ICoreWebView2EnvironmentOptions*,
@@ -64,6 +74,51 @@ std::optional<Registered> client_library(const NativePath& version_folder,
   const NativePath library = version_folder / NativePath(kClientLibrary);
   return Registered{library.native(),
                     GetFileAttributesW(library.c_str()) != INVALID_FILE_ATTRIBUTES};
+}
+
+// The version a library states in its version resource.
+std::optional<RuntimeVersion> library_version(const std::wstring& library) {
+  using Size = DWORD(WINAPI*)(LPCWSTR, LPDWORD);
+  using Read = BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID);
+  using Query = BOOL(WINAPI*)(LPCVOID, LPCWSTR, LPVOID*, PUINT);
+  HMODULE versions = win32::load_system_library(L"version.dll");
+  if (versions == nullptr) return std::nullopt;
+  auto size = reinterpret_cast<Size>(
+      reinterpret_cast<void*>(GetProcAddress(versions, "GetFileVersionInfoSizeW")));
+  auto read = reinterpret_cast<Read>(
+      reinterpret_cast<void*>(GetProcAddress(versions, "GetFileVersionInfoW")));
+  auto query =
+      reinterpret_cast<Query>(reinterpret_cast<void*>(GetProcAddress(versions, "VerQueryValueW")));
+  if (size == nullptr || read == nullptr || query == nullptr) return std::nullopt;
+  std::vector<std::uint8_t> block(size(library.c_str(), nullptr));
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  if (block.empty() || !read(library.c_str(), 0, static_cast<DWORD>(block.size()), block.data()) ||
+      !query(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) ||
+      length < sizeof *fixed)
+    return std::nullopt;
+  return RuntimeVersion{HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
+                        HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS)};
+}
+
+// The administrators' folder, in the 64-bit view of HKLM, then the 32-bit
+// one: a usable library there, or nothing.
+std::optional<std::wstring> library_from_policy() {
+  wchar_t program[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
+  if (length == 0 || length == MAX_PATH) return std::nullopt;
+  const wchar_t* file_name = PathFindFileNameW(program);
+  for (const wchar_t* name : {file_name, L"*"}) {
+    for (REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+      std::optional<std::wstring> folder =
+          win32::read_registry_string(HKEY_LOCAL_MACHINE, kPolicyKey, name, view);
+      if (!folder || folder->empty()) continue;
+      const std::wstring library = (NativePath(*folder) / NativePath(kClientLibrary)).native();
+      std::optional<RuntimeVersion> version = library_version(library);
+      return version && is_usable_runtime_version(*version) ? std::optional(library) : std::nullopt;
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<Registered> library_from_client_state() {
@@ -110,19 +165,23 @@ HRESULT create_webview_environment(
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) {
   // Before the runtime's code is loaded at all.
   if (const HRESULT removed = remove_runtime_variables(); FAILED(removed)) return removed;
-  std::optional<Registered> found = library_from_client_state();
-  if (!found || !found->present) {
-    std::optional<Registered> other = library_from_clients();
-    if (other && (other->present || !found)) found = other;
+  std::optional<std::wstring> library = library_from_policy();
+  const int kind = library ? kGivenFolder : kInstalledRuntime;
+  if (!library) {
+    std::optional<Registered> found = library_from_client_state();
+    if (!found || !found->present) {
+      std::optional<Registered> other = library_from_clients();
+      if (other && (other->present || !found)) found = other;
+    }
+    if (!found) return kNoWebViewRuntime;
+    if (!found->present) return kNoX64WebViewRuntime;
+    library = std::move(found->library);
   }
-  if (!found) return kNoWebViewRuntime;
-  if (!found->present) return kNoX64WebViewRuntime;
-  const std::wstring& library = found->library;
 
   // Its own dependencies lie beside it or in the system folder, never beside
   // us.
   win32::UniqueModule module(LoadLibraryExW(
-      library.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32));
+      library->c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32));
   if (!module) return last_error_result();
   auto create = reinterpret_cast<CreateEnvironment>(
       reinterpret_cast<void*>(GetProcAddress(module.get(), kCreateEnvironment)));
@@ -131,11 +190,10 @@ HRESULT create_webview_environment(
   // ends.
   module.release();
 
-  // `true` and the installed-runtime type are what the SDK's loader passes for
-  // a runtime it found installed; no other mode of this undocumented entry is
-  // used. No options: their defaults keep extensions off and set no browser
-  // arguments.
-  return create(true, kInstalledRuntime, user_data_folder.c_str(), nullptr, done);
+  // `true`, with the kind of runtime: the arguments loaders in wide use pass
+  // to this undocumented entry. No options: their defaults keep extensions off
+  // and set no browser arguments.
+  return create(true, kind, user_data_folder.c_str(), nullptr, done);
 }
 
 }  // namespace slm::shell

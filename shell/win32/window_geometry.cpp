@@ -1,23 +1,28 @@
 #include "shell/win32/window_geometry.h"
 
+#include <algorithm>
+
 namespace slm::shell {
 
-namespace {
-
-// Rounded to the nearest pixel, as the system scales sizes.
 int scaled(int logical, unsigned dpi) {
   return static_cast<int>((static_cast<long long>(logical) * dpi + kDefaultDpi / 2) / kDefaultDpi);
 }
 
-}  // namespace
-
-PixelRect centred_window(const PixelRect& monitor, int logical_width, int logical_height,
-                         unsigned dpi) {
-  int width = scaled(logical_width, dpi);
-  int height = scaled(logical_height, dpi);
-  int left = monitor.left + (monitor.width() - width) / 2;
-  int top = monitor.top + (monitor.height() - height) / 2;
-  return {left, top, left + width, top + height};
+Placement placed_window(const PixelRect& work_area, int logical_width, int logical_height,
+                        unsigned dpi) {
+  // The largest scale at which each side fits, rounded down: its size, rounded
+  // to the nearest pixel, then fits too.
+  auto fitting = [](int room, int logical) {
+    return static_cast<unsigned>(std::max(room, 0) * static_cast<long long>(kDefaultDpi) /
+                                 std::max(logical, 1));
+  };
+  const unsigned used = std::max(1u, std::min({dpi, fitting(work_area.width(), logical_width),
+                                               fitting(work_area.height(), logical_height)}));
+  const int width = scaled(logical_width, used);
+  const int height = scaled(logical_height, used);
+  const int left = work_area.left + (work_area.width() - width) / 2;
+  const int top = work_area.top + (work_area.height() - height) / 2;
+  return {{left, top, left + width, top + height}, used};
 }
 
 }  // namespace slm::shell

@@ -1,6 +1,7 @@
 #pragma once
-// Where the window goes: its fixed logical size scaled to the monitor's DPI and
-// centred on the monitor.
+// Where the window goes: its fixed logical size scaled to the monitor's DPI,
+// inside the monitor's work area (without the taskbar) and centred there; on a
+// work area too small for that, at the largest scale that fits.
 
 namespace slm::shell {
 
@@ -17,9 +18,18 @@ struct PixelRect {
 
 inline constexpr unsigned kDefaultDpi = 96;  // 100 % scaling
 
-// The window's rectangle in physical pixels for `logical_width` ×
-// `logical_height` logical pixels on `monitor`, whose scaling is `dpi`.
-PixelRect centred_window(const PixelRect& monitor, int logical_width, int logical_height,
-                         unsigned dpi);
+struct Placement {
+  PixelRect window;  // in physical pixels
+  unsigned dpi;      // the scale it has: the monitor's, or less where that did not fit
+  bool operator==(const Placement&) const = default;
+};
+
+// The window of `logical_width` × `logical_height` logical pixels on a
+// monitor whose scaling is `dpi` and whose work area is `work_area`.
+Placement placed_window(const PixelRect& work_area, int logical_width, int logical_height,
+                        unsigned dpi);
+
+// `logical` pixels at `dpi`, rounded to the nearest, as the system scales sizes.
+int scaled(int logical, unsigned dpi);
 
 }  // namespace slm::shell

@@ -12,6 +12,16 @@ enum WindowMessage : UINT {
   kRestartWebView,          // the browser's process ended: make the web view anew
   kExitRequest,             // end the run loop with status 0
   kStartMove,               // a press on the page's drag region
+  // The web view gave up: lParam is a std::string* (owned by the message) with
+  // the reason in plain words for the person, "" when none is known.
+  kWebViewUnavailable,
+};
+
+// The web view's timers on the main window (WM_TIMER's wParam).
+enum WindowTimer : UINT_PTR {
+  kRetryCreationTimer = 1,  // the next try of a failed creation
+  kPageLoadTimer,           // the bound on the page's first load
+  kBrowserExitTimer,        // the bound on the wait for the ended browser's release
 };
 
 }  // namespace slm::shell

@@ -17,19 +17,21 @@ struct ProfileCase {
   std::optional<std::string> folder;  // nothing: the process's own
 };
 
-TEST(ProfileLocation, IsTheSignedInPersonsWhenTheProcessRunsAsAnotherAccount) {
+TEST(ProfileLocation, IsTheDesktopShellsAccountsWhenTheProcessRunsAsAnotherAccount) {
   const ProfileCase cases[] = {
-      {"the same account", DesktopAccount{kAdministrator, "C:\\Users\\admin"}, std::nullopt},
+      {"the same account", DesktopAccount{kAdministrator, "C:\\Users\\admin\\AppData\\Local"},
+       std::nullopt},
       {"the same account, SID in lower case",
        DesktopAccount{"s-1-5-21-1004336348-1177238915-682003330-500", "C:\\Users\\admin"},
        std::nullopt},
-      {"another account", DesktopAccount{kPerson, "C:\\Users\\pat"},
+      {"another account", DesktopAccount{kPerson, "C:\\Users\\pat\\AppData\\Local"},
        "C:\\Users\\pat\\AppData\\Local"},
-      {"another account, profile with a trailing separator",
-       DesktopAccount{kPerson, "D:\\Profiles\\pat\\"}, "D:\\Profiles\\pat\\AppData\\Local"},
-      {"another account without a known profile", DesktopAccount{kPerson, ""}, std::nullopt},
-      {"no signed-in account found", std::nullopt, std::nullopt},
-      {"an account without a SID", DesktopAccount{"", "C:\\Users\\pat"}, std::nullopt},
+      {"another account whose folder was moved", DesktopAccount{kPerson, "D:\\Local data\\pat"},
+       "D:\\Local data\\pat"},
+      {"another account without a known folder", DesktopAccount{kPerson, ""}, std::nullopt},
+      {"no shell, so no account found", std::nullopt, std::nullopt},
+      {"an account without a SID", DesktopAccount{"", "C:\\Users\\pat\\AppData\\Local"},
+       std::nullopt},
   };
   for (const ProfileCase& c : cases)
     EXPECT_EQ(other_local_app_data(kAdministrator, c.desktop), c.folder) << c.name;
@@ -82,14 +84,51 @@ TEST(Recovery, ReloadsThePageAndRestartsTheBrowserUntilFailuresRepeat) {
   }
 }
 
-TEST(Recovery, RetriesACreationOnceUnlessTheStateForbidsIt) {
+struct CreationCase {
+  const char* name;
+  std::vector<std::uint32_t> failures;        // the codes of one creation's failed tries, in order
+  std::vector<std::optional<seconds>> waits;  // before the next try; nothing: given up
+};
+
+TEST(Recovery, WaitsLongerBeforeEachTryOnlyForFailuresThatComeAndGo) {
+  constexpr std::uint32_t kNotFound = 0x80070490, kTimeOut = 0x800705B4, kDisconnected = 0x80010108,
+                          kInvalidState = 0x8007139F, kFileNotFound = 0x80070002,
+                          kFail = 0x80004005;
+  const std::optional<seconds> none;
+  const CreationCase cases[] = {
+      {"not found until the shell is ready",
+       {kNotFound, kNotFound, kNotFound, kNotFound, kNotFound, kNotFound},
+       {seconds(1), seconds(2), seconds(4), seconds(8), seconds(16), none}},
+      {"timed out, then the browser gone",
+       {kTimeOut, kDisconnected, kTimeOut},
+       {seconds(1), seconds(2), seconds(4)}},
+      {"invalid state: never again", {kInvalidState}, {none}},
+      {"no runtime: never again", {kNoRuntimeCode}, {none}},
+      {"the runtime's own file-not-found is no missing runtime",
+       {kFileNotFound, kFileNotFound},
+       {seconds(1), none}},
+      {"a missing library is read once more",
+       {kNoX64LibraryCode, kNoX64LibraryCode},
+       {seconds(1), none}},
+      {"any other failure: once more", {kFail, kFail}, {seconds(1), none}},
+      {"one that comes and goes, then another: no more", {kNotFound, kFail}, {seconds(1), none}},
+  };
+  for (const CreationCase& c : cases) {
+    RecoveryRules rules;
+    for (std::size_t i = 0; i < c.failures.size(); ++i)
+      EXPECT_EQ(rules.retry_creation(creation_failure_of(c.failures[i])), c.waits[i])
+          << c.name << ", failure " << i + 1;
+  }
+}
+
+TEST(Recovery, StartsTheWaitsAgainForACreationAfterAViewWasMade) {
   RecoveryRules rules;
-  EXPECT_FALSE(rules.retry_creation(true)) << "invalid state";
-  EXPECT_TRUE(rules.retry_creation(false));
-  EXPECT_FALSE(rules.retry_creation(false)) << "a second failure of the same creation";
+  const CreationFailure not_found = creation_failure_of(0x80070490);
+  EXPECT_EQ(rules.retry_creation(not_found), seconds(1));
+  EXPECT_EQ(rules.retry_creation(not_found), seconds(2));
   rules.created();
-  EXPECT_TRUE(rules.retry_creation(false)) << "a later creation, after the browser ended";
-  EXPECT_FALSE(rules.retry_creation(false));
+  EXPECT_EQ(rules.retry_creation(not_found), seconds(1))
+      << "a later creation, after the browser ended";
 }
 
 }  // namespace

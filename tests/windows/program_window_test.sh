@@ -289,11 +289,41 @@ recovery_cases() {
   check_fatal_end "page process ends twice"
 }
 
+# The administrators' choice of a runtime folder, laid out as a fixed version.
+policy_key='HKLM\SOFTWARE\Policies\Microsoft\Edge\WebView2\BrowserExecutableFolder'
+policy_folder='Program Files\Policy WebView'
+
+policy_case() {  # policy_case VALUE_NAME VIEW
+  echo "# only the policy names a runtime folder (value $1, $2), nothing is registered"
+  mkdir -p "$(unix_path "$policy_folder")/EBWebView/x64"
+  cp "$web_view" "$(unix_path "$policy_folder")/EBWebView/x64/EmbeddedBrowserWebView.dll"
+  registry add "$policy_key" /v "$1" /t REG_SZ /d "C:\\$policy_folder" /f "$2"
+  run_probed
+  finish_probed
+  record=$(cat "$(unix_path "$policy_folder")/EBWebView/x64/calls.txt" 2>/dev/null)
+  echo "# $(tr '\n' '|' <<<"$record")"
+  check "policy $1 $2: the folder's library is called with true and runtime kind 1" \
+    grep -qx 'call 1 1 no-options handler' <<<"$record"
+  check "policy $1 $2: the page loads, is answered, and quit ends the program" ended_well
+  registry delete "$policy_key" /f /reg:64
+  registry delete "$policy_key" /f /reg:32
+  rm -rf "$(unix_path "$policy_folder")"
+}
+
 runtime_cases() {
   local current=120.0.2210.91 older=119.0.2151.58
   forget_runtimes
   start_up_case
   recovery_cases
+  policy_case "$(basename "$program")" /reg:64
+  policy_case '*' /reg:32
+
+  echo "# the policy names a folder without a runtime: the registration is used"
+  registry add "$policy_key" /v '*' /t REG_SZ /d 'C:\Program Files\No Runtime Here' /f /reg:64
+  lay_out "$machine_folder" $current
+  register $machine_keys ClientState EBWebView "C:\\$machine_folder\\$current" /reg:32
+  loaded_case "policy folder without its library" "$machine_folder" $current
+  registry delete "$policy_key" /f /reg:64
 
   echo "# registered per machine under ClientState only"
   lay_out "$machine_folder" $current

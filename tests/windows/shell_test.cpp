@@ -19,6 +19,7 @@
 
 #include "app/asset_bundle.h"
 #include "shell/shell.h"
+#include "shell/win32/window_messages.h"
 #include "tests/support/files.h"
 #include "tests/windows/own_desktop.h"
 #include "tests/windows/stand_in_webview.h"
@@ -143,10 +144,10 @@ TEST_F(ShellTest, OpensThePageOfItsOwnOriginAfterInjectingTheBridge) {
   ASSERT_EQ(run_shell({.on_load = [](PageSide&) { shell::request_exit(); }}), 0);
   const stand_in::Record& record = stand_in::record();
 
-  EXPECT_EQ(record.steps, (std::vector<std::string>{
-                              "environment", "controller", "navigation starting",
-                              "frame navigation starting", "new window requested", "script",
-                              "navigate"}))
+  EXPECT_EQ(record.steps,
+            (std::vector<std::string>{"environment", "controller", "navigation starting",
+                                      "frame navigation starting", "new window requested", "script",
+                                      "navigate"}))
       << "the page is opened, guarded, once the bridge is in place";
   ASSERT_FALSE(record.navigations.empty());
   EXPECT_EQ(record.navigations.front(), kPage);
@@ -207,7 +208,7 @@ WindowState read_window(HWND window) {
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
-  state.monitor = monitor.rcMonitor;
+  state.monitor = monitor.rcWork;
   state.bounds = stand_in::record().bounds;
   state.dpi = GetDpiForWindow(window);
   state.style = GetWindowLongPtrW(window, GWL_STYLE);
@@ -235,7 +236,7 @@ WindowState read_window(HWND window) {
   return state;
 }
 
-TEST_F(ShellTest, WindowIsFramelessFixedInSizeAndCentredOnItsMonitor) {
+TEST_F(ShellTest, WindowIsFramelessFixedInSizeAndCentredInItsWorkArea) {
   WindowState state;
   ASSERT_EQ(run_shell({.on_load =
                            [&](PageSide&) {
@@ -252,6 +253,7 @@ TEST_F(ShellTest, WindowIsFramelessFixedInSizeAndCentredOnItsMonitor) {
   EXPECT_NEAR(state.window.left + state.window.right, state.monitor.left + state.monitor.right, 1);
   EXPECT_NEAR(state.window.top + state.window.bottom, state.monitor.top + state.monitor.bottom, 1);
   EXPECT_TRUE(EqualRect(&state.bounds, &state.client)) << "the web view fills the window";
+  EXPECT_EQ(stand_in::record().zoom, 1.0) << "the page at the monitor's scale";
 
   EXPECT_EQ(state.title, L"salt marsh setup");
   EXPECT_TRUE(state.visible);
@@ -338,15 +340,15 @@ TEST_F(ShellTest, ShowsOnlyItsOwnOriginAndOpensNoWindow) {
     bool view, frame, window;
   };
   std::vector<Outcome> outcomes;
-  ASSERT_EQ(run_shell({.on_load =
-                           [&](PageSide& page) {
-                             for (const NavigationCase& c : cases)
-                               outcomes.push_back({page.navigate(c.uri, false),
-                                                   page.navigate(c.uri, true),
-                                                   page.open_window(c.uri)});
-                             shell::request_exit();
-                           }}),
-            0);
+  ASSERT_EQ(
+      run_shell({.on_load =
+                     [&](PageSide& page) {
+                       for (const NavigationCase& c : cases)
+                         outcomes.push_back({page.navigate(c.uri, false),
+                                             page.navigate(c.uri, true), page.open_window(c.uri)});
+                       shell::request_exit();
+                     }}),
+      0);
 
   ASSERT_EQ(outcomes.size(), cases.size());
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -498,23 +500,35 @@ TEST_F(ShellTest, AnswersOnlyTheDocumentThatAsked) {
                        .on_answer = [](const std::wstring&) { shell::request_exit(); }}),
             0);
   EXPECT_EQ(loads, 2);
-  EXPECT_EQ(answers_posted(),
-            std::vector<nlohmann::json>{nlohmann::json::parse(R"({"id":1,"doc":"second","ok":"9.9.9"})")});
+  EXPECT_EQ(answers_posted(), std::vector<nlohmann::json>{nlohmann::json::parse(
+                                  R"({"id":1,"doc":"second","ok":"9.9.9"})")});
 }
 
 struct ProcessEndCase {
   const char* name;
   COREWEBVIEW2_PROCESS_FAILED_KIND kind;
+  stand_in::Runtime runtime;
   int reloads;
   long environments;
 };
 
 TEST_F(ShellTest, BringsThePageBackWhenAProcessOfTheWebViewEnds) {
   const ProcessEndCase cases[] = {
-      {"the page's process: reloaded", COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED, 1,
+      {"the page's process: reloaded",
+       COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED,
+       {},
+       1,
        1},
-      {"the browser's process: a new environment",
-       COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED, 0, 2},
+      {"the browser's process: a new environment once the profile is released",
+       COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED,
+       {},
+       0,
+       2},
+      {"the browser's process, on a runtime that does not tell of the release",
+       COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED,
+       {.browser_exit_event = false},
+       0,
+       2},
   };
   for (const ProcessEndCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -525,12 +539,18 @@ TEST_F(ShellTest, BringsThePageBackWhenAProcessOfTheWebViewEnds) {
                                page.post(kPage, call_text(key_in(stand_in::record().script),
                                                           "app_version", 1));
                              },
-                         .on_answer = [](const std::wstring&) { shell::request_exit(); }}),
+                         .on_answer = [](const std::wstring&) { shell::request_exit(); }},
+                        c.runtime),
               0);
     const stand_in::Record& record = stand_in::record();
     EXPECT_EQ(loads, 2);
     EXPECT_EQ(record.reloads, c.reloads);
     EXPECT_EQ(count_of(record.steps, "environment"), c.environments);
+    if (c.environments == 2) {
+      auto exited = std::find(record.steps.begin(), record.steps.end(), "browser process exited");
+      EXPECT_EQ(std::count(record.steps.begin(), exited, "environment"), 1)
+          << "the second environment only once the ended browser has released the profile";
+    }
     EXPECT_EQ(answers_posted().size(), 1u) << "the page, back, is answered";
     EXPECT_EQ(stand_in::live_objects(), 0) << "stand-in objects the shell did not release";
     EXPECT_EQ(record.handler_references_left, 0u);
@@ -541,14 +561,24 @@ struct CreationCase {
   const char* name;
   stand_in::Runtime runtime;
   std::vector<std::string> creations;  // the steps "environment" and "controller", in order
+  std::vector<DWORD> least_waits;      // milliseconds between the requests for environments
 };
 
-TEST_F(ShellTest, TriesAFailedCreationOnceMoreFromANewEnvironment) {
+TEST_F(ShellTest, TriesAFailedCreationAgainFromANewEnvironment) {
+  constexpr HRESULT kNotFound = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
   const CreationCase cases[] = {
-      {"the environment fails once", {.failed_environments = 1},
-       {"environment", "environment", "controller"}},
-      {"the view fails once", {.failed_controllers = 1},
-       {"environment", "controller", "environment", "controller"}},
+      {"the environment fails once",
+       {.failed_environments = 1},
+       {"environment", "environment", "controller"},
+       {900}},
+      {"the view fails once",
+       {.failed_controllers = 1},
+       {"environment", "controller", "environment", "controller"},
+       {900}},
+      {"not found three times while the desktop's shell starts",
+       {.failed_environments = 3, .creation_error = kNotFound},
+       {"environment", "environment", "environment", "environment", "controller"},
+       {900, 1900, 3900}},
   };
   for (const CreationCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -565,7 +595,104 @@ TEST_F(ShellTest, TriesAFailedCreationOnceMoreFromANewEnvironment) {
     for (const std::string& step : stand_in::record().steps)
       if (step == "environment" || step == "controller") creations.push_back(step);
     EXPECT_EQ(creations, c.creations);
+    const std::vector<DWORD>& times = stand_in::record().environment_times;
+    ASSERT_EQ(times.size(), c.least_waits.size() + 1);
+    for (std::size_t i = 0; i < c.least_waits.size(); ++i)
+      EXPECT_GE(times[i + 1] - times[i], c.least_waits[i]) << "before try " << i + 2;
   }
+}
+
+// The message that tells the window the web view gave up, caught as the
+// run loop takes it, and whether one of the stand-in's events was running.
+struct GiveUp {
+  std::optional<std::string> reason;
+  int handlers_on_stack = -1;
+};
+GiveUp g_give_up;
+
+LRESULT CALLBACK catch_give_up(int code, WPARAM removing, LPARAM lparam) {
+  auto* message = reinterpret_cast<MSG*>(lparam);
+  if (code == HC_ACTION && removing == PM_REMOVE &&
+      message->message == shell::kWebViewUnavailable) {
+    std::unique_ptr<std::string> reason(reinterpret_cast<std::string*>(message->lParam));
+    g_give_up = {*reason, stand_in::handlers_on_stack()};
+    message->message = WM_NULL;  // no box in a test
+    shell::request_exit();
+  }
+  return CallNextHookEx(nullptr, code, removing, lparam);
+}
+
+struct GiveUpCase {
+  const char* name;
+  stand_in::Runtime runtime;
+  std::optional<COREWEBVIEW2_PROCESS_FAILED_KIND> ends;  // at every load
+  std::string reason;                                    // how it begins
+};
+
+TEST_F(ShellTest, GivesUpFromTheRunLoopOutsideTheRuntimesEvents) {
+  const GiveUpCase cases[] = {
+      {"creation fails again",
+       {.failed_environments = 2},
+       std::nullopt,
+       "cannot create the WebView2 environment: "},
+      {"the browser's process ends again",
+       {},
+       COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED,
+       "the web view's browser process ended again"},
+      {"the page's process ends again",
+       {},
+       COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED,
+       "the web view's page process ended again"},
+  };
+  HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, catch_give_up, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  for (const GiveUpCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_give_up = {};
+    run_shell({.on_load =
+                   [&](PageSide& page) {
+                     if (c.ends) page.fail_process(*c.ends);
+                   }},
+              c.runtime);
+    ASSERT_TRUE(g_give_up.reason.has_value()) << "not given up";
+    EXPECT_EQ(g_give_up.reason->substr(0, c.reason.size()), c.reason);
+    EXPECT_EQ(g_give_up.handlers_on_stack, 0);
+  }
+  UnhookWindowsHookEx(hook);
+}
+
+TEST_F(ShellTest, ClosesBeforeThePageHasLoaded) {
+  // The close comes while the next try of a failed creation is waited for.
+  std::thread closer;
+  ASSERT_EQ(run_shell({.on_environment =
+                           [&] {
+                             if (closer.joinable()) return;  // a try after the close
+                             HWND window = FindWindowW(L"slm-main-window", nullptr);
+                             closer = std::thread([window] {
+                               std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                               PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+                             });
+                           }},
+                      {.failed_environments = 1}),
+            0);
+  closer.join();
+  EXPECT_EQ(count_of(stand_in::record().steps, "environment"), 1) << "tried again after the close";
+  EXPECT_EQ(stand_in::live_objects(), 0);
+}
+
+TEST_F(ShellTest, ClosesOnAltF4WithTheFocusInTheView) {
+  bool plain_taken = true, alt_taken = false;
+  HWND window = nullptr;
+  ASSERT_EQ(run_shell({.on_load =
+                           [&](PageSide& page) {
+                             window = stand_in::record().parent;
+                             plain_taken = page.press_key(VK_F4, false);
+                             alt_taken = page.press_key(VK_F4, true);
+                           }}),
+            0);
+  EXPECT_FALSE(plain_taken) << "F4 alone is the page's";
+  EXPECT_TRUE(alt_taken);
+  EXPECT_FALSE(IsWindow(window));
 }
 
 TEST_F(ShellTest, HidesTheViewWhileTheWindowIsMinimised) {
@@ -580,7 +707,34 @@ TEST_F(ShellTest, HidesTheViewWhileTheWindowIsMinimised) {
                            }}),
             0);
   ASSERT_TRUE(minimised);
-  EXPECT_EQ(stand_in::record().visibility, (std::vector<BOOL>{FALSE, TRUE}));
+  EXPECT_EQ(stand_in::record().visibility, (std::vector<BOOL>{FALSE, TRUE, FALSE, TRUE}));
+}
+
+TEST_F(ShellTest, ShowsTheViewOnlyOnceItsPageHasLoaded) {
+  std::vector<LRESULT> top_strip, below;  // hits before the page loaded, then after
+  auto hits = [&] {
+    HWND window = FindWindowW(L"slm-main-window", nullptr);
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    top_strip.push_back(
+        SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(frame.left + 100, frame.top + 10)));
+    below.push_back(
+        SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(frame.left + 100, frame.top + 300)));
+  };
+  ASSERT_EQ(run_shell({.on_load =
+                           [&](PageSide&) {
+                             hits();
+                             shell::request_exit();
+                           },
+                       .on_environment = hits}),
+            0);
+  const stand_in::Record& record = stand_in::record();
+  EXPECT_EQ(record.visibility_at_first_completion, std::vector<BOOL>{FALSE})
+      << "hidden until its first navigation completed";
+  EXPECT_EQ(record.visibility, (std::vector<BOOL>{FALSE, TRUE}));
+  EXPECT_EQ(top_strip, (std::vector<LRESULT>{HTCAPTION, HTCLIENT}))
+      << "until the page has loaded, its top strip moves the window";
+  EXPECT_EQ(below, (std::vector<LRESULT>{HTCLIENT, HTCLIENT}));
 }
 
 TEST_F(ShellTest, GivesTheViewTheFocusWhenTheWindowIsActivatedAgain) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -26,7 +27,19 @@ std::atomic<int> g_live_objects{0};
 constexpr UINT kRunTask = WM_APP + 0x100;
 using Task = std::function<void()>;
 
+std::map<UINT_PTR, Task> g_timed_tasks;
+int g_handlers_on_stack = 0;
+
 LRESULT CALLBACK task_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_TIMER) {
+    KillTimer(window, wparam);
+    auto found = g_timed_tasks.find(wparam);
+    if (found == g_timed_tasks.end()) return 0;
+    Task task = std::move(found->second);
+    g_timed_tasks.erase(found);
+    task();
+    return 0;
+  }
   if (message != kRunTask) return DefWindowProcW(window, message, wparam, lparam);
   std::unique_ptr<Task> task(reinterpret_cast<Task*>(lparam));
   (*task)();
@@ -50,6 +63,23 @@ void later(Task task) {
   auto owned = std::make_unique<Task>(std::move(task));
   if (PostMessageW(task_window(), kRunTask, 0, reinterpret_cast<LPARAM>(owned.get())))
     owned.release();
+}
+
+// Work the runtime does on its own a while later.
+void after(UINT milliseconds, Task task) {
+  static UINT_PTR next_id = 0;
+  g_timed_tasks[++next_id] = std::move(task);
+  SetTimer(task_window(), next_id, milliseconds, nullptr);
+}
+
+// Every call into one of the shell's handlers goes through here, so that the
+// shell can be caught doing what it must not inside one.
+template <class Handler, class... Args>
+HRESULT invoke(Handler* handler, Args... args) {
+  ++g_handlers_on_stack;
+  HRESULT result = handler->Invoke(args...);
+  --g_handlers_on_stack;
+  return result;
 }
 
 template <class Interface>
@@ -323,6 +353,44 @@ class ContentLoadingArgs final : public Object<ICoreWebView2ContentLoadingEventA
   }
 };
 
+class NavigationCompletedArgs final : public Object<ICoreWebView2NavigationCompletedEventArgs> {
+ public:
+  HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* success) override {
+    *success = TRUE;
+    return S_OK;
+  }
+};
+
+class KeyPressedArgs final : public Object<ICoreWebView2AcceleratorKeyPressedEventArgs> {
+ public:
+  KeyPressedArgs(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key) : kind_(kind), key_(key) {}
+  HRESULT STDMETHODCALLTYPE get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* kind) override {
+    *kind = kind_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* key) override {
+    *key = key_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
+    handled_ = handled;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
+    *handled = handled_;
+    return S_OK;
+  }
+  bool handled() const { return handled_; }
+
+ private:
+  COREWEBVIEW2_KEY_EVENT_KIND kind_;
+  UINT key_;
+  BOOL handled_ = FALSE;
+};
+
+// The environment's BrowserProcessExited handler, while one is added.
+ComPtr<ICoreWebView2BrowserProcessExitedEventHandler> g_browser_exited;
+
 // A filter as the runtime takes it: a trailing "*" matches any rest.
 bool matches(const std::wstring& filter, const std::wstring& uri) {
   if (filter.ends_with(L'*')) return uri.starts_with(filter.substr(0, filter.size() - 1));
@@ -341,7 +409,7 @@ class WebView final : public Object<ICoreWebView2>, public PageSide {
     g_record.steps.push_back("script");
     g_record.script = script;
     later([done = hold(done)]() mutable {
-      done->Invoke(S_OK, L"script-1");
+      invoke(done.Get(), S_OK, L"script-1");
       let_go(done);
     });
     return S_OK;
@@ -369,6 +437,15 @@ class WebView final : public Object<ICoreWebView2>, public PageSide {
   }
   HRESULT STDMETHODCALLTYPE remove_ContentLoading(EventRegistrationToken) override {
     let_go(content_loading_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE
+  add_NavigationCompleted(ICoreWebView2NavigationCompletedEventHandler* handler,
+                          EventRegistrationToken* token) override {
+    return keep(navigation_completed_, handler, token);
+  }
+  HRESULT STDMETHODCALLTYPE remove_NavigationCompleted(EventRegistrationToken) override {
+    let_go(navigation_completed_);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler,
@@ -449,14 +526,14 @@ class WebView final : public Object<ICoreWebView2>, public PageSide {
                              [&](const std::wstring& filter) { return matches(filter, uri); });
     if (!taken || !resource_requested_) return std::nullopt;
     auto args = make<ResourceRequestedArgs>(uri);
-    resource_requested_->Invoke(this, args.Get());
+    invoke(resource_requested_.Get(), this, args.Get());
     return args->answer();
   }
 
   void post(const std::wstring& source, const std::wstring& text) override {
     if (!message_received_) return;
     auto args = make<MessageReceivedArgs>(source, text);
-    message_received_->Invoke(this, args.Get());
+    invoke(message_received_.Get(), this, args.Get());
   }
 
   bool navigate(const std::wstring& uri, bool in_frame) override {
@@ -464,29 +541,56 @@ class WebView final : public Object<ICoreWebView2>, public PageSide {
         in_frame ? frame_navigation_starting_ : navigation_starting_;
     if (!handler) return true;
     auto args = make<NavigationStartingArgs>(uri);
-    handler->Invoke(this, args.Get());
+    invoke(handler.Get(), this, args.Get());
     return !args->cancelled();
   }
 
   bool open_window(const std::wstring& uri) override {
     auto args = make<NewWindowRequestedArgs>(uri);
-    if (new_window_requested_) new_window_requested_->Invoke(this, args.Get());
+    if (new_window_requested_) invoke(new_window_requested_.Get(), this, args.Get());
     return args->window_opens();
   }
 
   void reload() override { Reload(); }
 
+  // The browser's end is told first through ProcessFailed; its processes
+  // release the profile a good while later.
   void fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND kind) override {
-    if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) browser_ended_ = true;
+    if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
+      browser_ended_ = true;
+      after(700, [] {
+        g_record.steps.push_back("browser process exited");
+        if (g_browser_exited) {
+          ComPtr<ICoreWebView2BrowserProcessExitedEventHandler> handler = g_browser_exited;
+          invoke(handler.Get(), nullptr, nullptr);
+        }
+      });
+    }
     if (!process_failed_) return;
     ComPtr<ICoreWebView2ProcessFailedEventHandler> handler = process_failed_;
-    handler->Invoke(this, make<ProcessFailedArgs>(kind).Get());
+    invoke(handler.Get(), this, make<ProcessFailedArgs>(kind).Get());
+  }
+
+  bool press_key(UINT key, bool with_alt) override {
+    auto args = make<KeyPressedArgs>(with_alt ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN
+                                              : COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN,
+                                     key);
+    if (key_pressed_) invoke(key_pressed_.Get(), nullptr, args.Get());
+    return args->handled();
+  }
+
+  // The controller's AcceleratorKeyPressed, kept with the view it belongs to.
+  HRESULT keep_key_handler(ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
+                           EventRegistrationToken* token) {
+    return keep(key_pressed_, handler, token);
   }
 
   // The controller was closed: the view lets go of the shell's handlers.
   void close() {
     closed_ = true;
     let_go(content_loading_);
+    let_go(navigation_completed_);
+    let_go(key_pressed_);
     let_go(process_failed_);
     let_go(resource_requested_);
     let_go(message_received_);
@@ -514,13 +618,21 @@ class WebView final : public Object<ICoreWebView2>, public PageSide {
       if (self->closed_ || self->browser_ended_ || !self->navigate(uri, false)) return;
       self->address_ = uri;
       if (self->content_loading_)
-        self->content_loading_->Invoke(self.Get(), make<ContentLoadingArgs>().Get());
+        invoke(self->content_loading_.Get(), self.Get(), make<ContentLoadingArgs>().Get());
+      if (self->navigation_completed_) {
+        if (!g_record.visibility_at_first_completion)
+          g_record.visibility_at_first_completion = g_record.visibility;
+        invoke(self->navigation_completed_.Get(), self.Get(),
+               make<NavigationCompletedArgs>().Get());
+      }
       if (g_page.on_load) g_page.on_load(*self.Get());
     });
   }
 
   ComPtr<Settings> settings_ = make<Settings>();
   ComPtr<ICoreWebView2ContentLoadingEventHandler> content_loading_;
+  ComPtr<ICoreWebView2NavigationCompletedEventHandler> navigation_completed_;
+  ComPtr<ICoreWebView2AcceleratorKeyPressedEventHandler> key_pressed_;
   ComPtr<ICoreWebView2ProcessFailedEventHandler> process_failed_;
   ComPtr<ICoreWebView2WebResourceRequestedEventHandler> resource_requested_;
   ComPtr<ICoreWebView2WebMessageReceivedEventHandler> message_received_;
@@ -563,6 +675,15 @@ class Controller final : public Object<ICoreWebView2Controller4> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE put_ZoomFactor(double zoom) override {
+    g_record.zoom = zoom;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE
+  add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
+                            EventRegistrationToken* token) override {
+    return view_ ? view_->keep_key_handler(handler, token) : E_FAIL;
+  }
   HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(COREWEBVIEW2_COLOR colour) override {
     g_record.background = colour;
     return S_OK;
@@ -582,8 +703,28 @@ class Controller final : public Object<ICoreWebView2Controller4> {
   ComPtr<WebView> view_ = make<WebView>();
 };
 
-class Environment final : public Object<ICoreWebView2Environment> {
+class Environment final : public Object<ICoreWebView2Environment5> {
  public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    bool newer = iid == IID_ICoreWebView2Environment2 || iid == IID_ICoreWebView2Environment3 ||
+                 iid == IID_ICoreWebView2Environment4 || iid == IID_ICoreWebView2Environment5;
+    if (newer && !g_runtime.browser_exit_event) {
+      if (object != nullptr) *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    return Object::QueryInterface(iid, object);
+  }
+  HRESULT STDMETHODCALLTYPE
+  add_BrowserProcessExited(ICoreWebView2BrowserProcessExitedEventHandler* handler,
+                           EventRegistrationToken* token) override {
+    g_browser_exited = handler;
+    token->value = 1;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE remove_BrowserProcessExited(EventRegistrationToken) override {
+    let_go(g_browser_exited);
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* done) override {
     g_record.steps.push_back("controller");
@@ -591,9 +732,9 @@ class Environment final : public Object<ICoreWebView2Environment> {
     later([done = hold(done)]() mutable {
       if (g_runtime.failed_controllers > 0) {
         --g_runtime.failed_controllers;
-        done->Invoke(g_runtime.creation_error, nullptr);
+        invoke(done.Get(), g_runtime.creation_error, nullptr);
       } else {
-        done->Invoke(S_OK, make<Controller>().Get());
+        invoke(done.Get(), S_OK, make<Controller>().Get());
       }
       let_go(done);
     });
@@ -620,7 +761,14 @@ const Record& record() {
   return g_record;
 }
 
+int handlers_on_stack() {
+  return g_handlers_on_stack;
+}
+
 void discard_pending() {
+  for (const auto& [id, task] : g_timed_tasks) KillTimer(task_window(), id);
+  g_timed_tasks.clear();
+  let_go(g_browser_exited);
   MSG message;
   while (PeekMessageW(&message, task_window(), kRunTask, kRunTask, PM_REMOVE))
     delete reinterpret_cast<Task*>(message.lParam);
@@ -639,13 +787,15 @@ HRESULT create_webview_environment(
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) {
   using namespace stand_in;
   g_record.steps.push_back("environment");
+  g_record.environment_times.push_back(GetTickCount());
+  if (g_page.on_environment) g_page.on_environment();
   g_record.user_data_folder = user_data_folder;
   later([done = hold(done)]() mutable {
     if (g_runtime.failed_environments > 0) {
       --g_runtime.failed_environments;
-      done->Invoke(g_runtime.creation_error, nullptr);
+      invoke(done.Get(), g_runtime.creation_error, nullptr);
     } else {
-      done->Invoke(S_OK, make<Environment>().Get());
+      invoke(done.Get(), S_OK, make<Environment>().Get());
     }
     let_go(done);
   });

@@ -38,6 +38,10 @@ struct Record {
   std::map<std::string, BOOL> settings, settings_at_first_navigation;
   std::optional<BOOL> external_drop_allowed;
   std::vector<BOOL> visibility;  // each IsVisible the shell set, in order
+  // ... as they stood when the first navigation completed
+  std::optional<std::vector<BOOL>> visibility_at_first_completion;
+  std::optional<double> zoom;
+  std::vector<DWORD> environment_times;  // GetTickCount at each request for an environment
   int focus_moves = 0;
   int reloads = 0;
   bool controller_closed = false;
@@ -72,7 +76,11 @@ class PageSide {
   virtual void reload() = 0;
   // A process of the runtime ends. For the browser's, the view and its
   // controller stop working, as the real ones do.
+  // BrowserProcessExited follows 0.7 s later.
   virtual void fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND kind) = 0;
+  // A key goes down in the view, Alt held or not: whether the shell took it
+  // from the page.
+  virtual bool press_key(UINT key, bool with_alt) = 0;
 
  protected:
   ~PageSide() = default;
@@ -82,6 +90,7 @@ class PageSide {
 struct Page {
   std::function<void(PageSide&)> on_load = {};              // after each navigation
   std::function<void(const std::wstring&)> on_answer = {};  // after each answer reaches the page
+  std::function<void()> on_environment = {};  // as the shell asks for each environment
 };
 
 // The runtime the stand-in plays.
@@ -97,6 +106,9 @@ struct Runtime {
   int failed_environments = 0;
   int failed_controllers = 0;
   HRESULT creation_error = E_FAIL;
+  // Older runtimes have no ICoreWebView2Environment5, and with it no
+  // BrowserProcessExited.
+  bool browser_exit_event = true;
 };
 
 // Clears the record, the page and the runtime before a run.
@@ -105,6 +117,8 @@ const Record& record();
 // Drops what the stand-in still had queued for the run loop once the shell's
 // run has ended.
 void discard_pending();
+// How many of the shell's handlers the stand-in is inside now.
+int handlers_on_stack();
 // Stand-in objects alive now; 0 once the shell has released all it was given.
 int live_objects();
 
