@@ -190,9 +190,11 @@ bool lock_run_folder(int fd) {
   return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
-// Removes each folder in `parent` that no run holds. Other entries stay.
+// Removes each run folder in `parent` that no run holds. Entries of other
+// names stay, whatever they are.
 void remove_leftover_runs(int parent) {
   for_each_entry(parent, [&](const char* name) {
+    if (!is_work_folder_name(std::string_view(name))) return;
     UniqueFd run(
         ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (run && lock_run_folder(run.get())) remove_folder(parent, name, run.get());
