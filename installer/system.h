@@ -61,6 +61,10 @@ class FileReader {
   virtual ~FileReader() = default;
   // Reads into `buffer`; 0 at the end of the file.
   virtual Result<std::size_t> read(std::span<std::uint8_t> buffer) = 0;
+  // The whole file mapped read-only, where the system maps it (nothing: it is
+  // read piece by piece), so that it is compared where it lies, never copied
+  // into a buffer first. Valid while the reader is open.
+  virtual std::optional<std::span<const std::uint8_t>> mapped_contents() { return std::nullopt; }
   // Starts this file as a program, without waiting for it. The command line is
   // the file's full path, then each of `args` exactly as given (Windows: the
   // quoted path and the arguments after one space each, never quoted; POSIX:

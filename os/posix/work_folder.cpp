@@ -17,6 +17,7 @@
 #include "installer/work_folder_name.h"
 
 #include "os/posix/errors.h"
+#include "os/posix/file_mapping.h"
 #include "os/posix/folders.h"
 #include "os/posix/image_file.h"
 #include "os/posix/installer_process.h"
@@ -63,6 +64,13 @@ class PosixFileReader final : public FileReader {
     return static_cast<std::size_t>(got);
   }
 
+  // The file's pages as they lie in the page cache: what the start will run.
+  std::optional<std::span<const std::uint8_t>> mapped_contents() override {
+    if (!mapping_) mapping_ = FileMapping::of(fd_.get());
+    if (!mapping_ || mapping_->bytes().empty()) return std::nullopt;
+    return mapping_->bytes();
+  }
+
   Result<std::unique_ptr<InstallerProcess>> start(std::span<const std::string> args) override {
     return start_from_descriptor(fd_.get(), path_, args);
   }
@@ -70,6 +78,7 @@ class PosixFileReader final : public FileReader {
  private:
   UniqueFd fd_;
   NativePath path_;
+  std::optional<FileMapping> mapping_;
 };
 
 // Anything but a regular file (a FIFO, a folder) is no payload file, nor is
