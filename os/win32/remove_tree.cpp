@@ -49,8 +49,10 @@ struct Listed {
   LARGE_INTEGER id = {};
 };
 
-// What an opened entry is, checked against its listing: not the entry listed
-// (its name has been given to another since) counts as nothing to remove.
+// What an opened entry is, checked against its listing. Not the entry listed
+// counts as nothing to remove: its name has been given to another since, or
+// the open went through a reparse point listed as one (Wine opens a link's
+// target even with FILE_OPEN_REPARSE_POINT).
 enum class EntryKind { other, plain_folder, neither };
 
 EntryKind kind_of(HANDLE entry, const Listed& listed) {
@@ -59,9 +61,11 @@ EntryKind kind_of(HANDLE entry, const Listed& listed) {
   if (info.nFileIndexHigh != static_cast<DWORD>(listed.id.HighPart) ||
       info.nFileIndexLow != listed.id.LowPart)
     return EntryKind::other;
-  const DWORD attributes = listed.attributes | info.dwFileAttributes;
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-                 (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0
+  const bool reparse_point = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if ((listed.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && !reparse_point)
+    return EntryKind::other;
+  return (listed.attributes & info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                 !reparse_point
              ? EntryKind::plain_folder
              : EntryKind::neither;
 }

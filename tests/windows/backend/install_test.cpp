@@ -223,6 +223,26 @@ TEST_F(InstallTest, NulInFolderLeavesThePayloadUntilTheNextRun) {
     EXPECT_EQ(read_file(temp() / other / L"inner" / L"file"), "stays") << utf8(other);
 }
 
+// Links inside a leftover (an unelevated program may have planted it) are
+// never gone through: their targets stay, an empty one too. (Wine opens a
+// link's target when asked for the link, so here the links stay as well.)
+TEST_F(InstallTest, LinksInALeftoverAreNotFollowed) {
+  const fs::path leftover = temp() / L"slm-setup-00000000000000bb";
+  fs::create_directories(leftover / L"inner");
+  write_file(leftover / L"inner" / L"file", "goes");
+  const fs::path full = scratch_.path() / L"full";
+  const fs::path empty = scratch_.path() / L"empty";
+  fs::create_directories(full);
+  fs::create_directories(empty);
+  write_file(full / L"keep.txt", "keep me");
+  FolderLink to_full(leftover / L"inner" / L"to-full", full);
+  FolderLink to_empty(leftover / L"to-empty", empty);
+  if (!to_full.made() || !to_empty.made()) GTEST_SKIP() << "no folder link can be made here";
+  EXPECT_EQ(install("C:\\x"), std::nullopt);
+  EXPECT_EQ(read_file(full / L"keep.txt"), "keep me");
+  EXPECT_TRUE(fs::is_directory(empty));
+}
+
 // Another run's folder is held and left alone: two copies installing at the
 // same time both succeed, each with its own payload file.
 TEST_F(InstallTest, TwoRunsAtOnceBothSucceed) {
