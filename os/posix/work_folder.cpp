@@ -10,8 +10,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <climits>
 #include <string_view>
+#include <thread>
 
 #include "installer/fixed_names.h"
 #include "installer/work_folder_name.h"
@@ -28,6 +31,9 @@ namespace slm::posix {
 namespace {
 
 constexpr std::size_t kMaxIoSize = SSIZE_MAX;
+
+// How often a start refused as busy is tried, 10 ms apart.
+constexpr int kBusyTries = 20;
 
 class PosixFileWriter final : public FileWriter {
  public:
@@ -71,8 +77,16 @@ class PosixFileReader final : public FileReader {
     return mapping_->bytes();
   }
 
+  // A child that another thread forked while this file was still open for
+  // writing holds a copy of that descriptor until it runs its own program, and
+  // the start is refused (ETXTBSY) that long: tried again a few times.
   Result<std::unique_ptr<InstallerProcess>> start(std::span<const std::string> args) override {
-    return start_from_descriptor(fd_.get(), path_, args);
+    for (int tries = 1;; ++tries) {
+      Result<std::unique_ptr<InstallerProcess>> started =
+          start_from_descriptor(fd_.get(), path_, args);
+      if (started || started.error().code != ETXTBSY || tries == kBusyTries) return started;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
 
  private:
