@@ -1,8 +1,10 @@
 // 1. Payload write: `install` through slm-invoke with a payload of the
 // product's size (the fake inner installer, padded, exiting 0 at once), as the
 // first install of a fresh process and right after another in a running one,
-// against `cp` and `dd` of a file of that size into the same work folder, all
-// in one run, interleaved round by round. Then the peak anonymous memory
+// against `cp` and `dd` of a file of that size into the same work folder and
+// against the same verified work done by `cp`, `cmp` and `rm` (the install
+// copies, reads back and compares, and deletes), all in one run, interleaved
+// round by round. Then the peak anonymous memory
 // during a first `install` with that payload and with a 1 MiB one, sampled in
 // rounds of their own so that the sampling thread does not slow the timed calls.
 import { spawnSync } from 'node:child_process';
@@ -70,7 +72,7 @@ export async function payloadWrite({ build, rounds, memoryRounds }) {
   const running = new InvokeClient(large, env);
   const dir = join(temp, 'product');
   const copy = join(work, 'copy.bin');
-  const times = { first: [], again: [], cp: [], dd: [], rm: [] };
+  const times = { first: [], again: [], cp: [], dd: [], rm: [], verified: [] };
   const steps = {
     first: async () => times.first.push(await inFreshProcess(large, env, (client) => timeInstall(client, dir))),
     again: async () => {
@@ -80,6 +82,13 @@ export async function payloadWrite({ build, rounds, memoryRounds }) {
     cp: () => {
       times.cp.push(timeCommand('cp', [source, copy]));
       times.rm.push(timeRemoval(copy));
+    },
+    verified: () => {
+      const start = process.hrtime.bigint();
+      timeCommand('cp', [source, copy]);
+      timeCommand('cmp', ['--quiet', source, copy]);
+      timeCommand('rm', [copy]);
+      times.verified.push(millisecondsBetween(start, process.hrtime.bigint()));
     },
     dd: () => {
       times.dd.push(timeCommand('dd', [`if=${source}`, `of=${copy}`, 'bs=1M', 'status=none']));
@@ -111,7 +120,10 @@ function rows(times, memory) {
   const again = summarize(times.again);
   const cp = summarize(times.cp);
   const dd = summarize(times.dd);
-  const goal = ratioGoal(first, cp, 1.3, 'cp');
+  const verified = summarize(times.verified);
+  // A bare copy cannot be the goal's baseline: the install also reads the file
+  // back and compares it, which cp does not.
+  const goal = ratioGoal(first, verified, 0.5, 'cp+cmp+rm');
   const large = summarize(memory.large);
   const small = summarize(memory.small);
   const difference = large.median - small.median;
@@ -120,7 +132,8 @@ function rows(times, memory) {
     {
       measure: 'install call, first of its process', unit: 'ms', stats: first,
       against: [
-        { name: 'cp', stats: cp, ratio: goal.ratio },
+        { name: 'cp+cmp+rm', stats: verified, ratio: goal.ratio },
+        { name: 'cp', stats: cp, ratio: first.median / cp.median },
         { name: 'dd bs=1M', stats: dd, ratio: first.median / dd.median },
       ],
       goal,

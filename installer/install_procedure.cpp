@@ -66,9 +66,16 @@ Result<std::size_t> read_retrying(FileReader& file, std::span<std::uint8_t> buff
   }
 }
 
-// Reads the file to its end and compares it with `expected`, a piece at a
-// time, so memory use does not grow with the payload.
+// Reads the file to its end and compares it with `expected`: in one piece
+// where the file is mapped, else a piece at a time, so memory use does not
+// grow with the payload.
 StepResult<> verify_contents(FileReader& file, ExpectedBytes& expected) {
+  if (const std::optional<std::span<const std::uint8_t>> whole = file.mapped_contents()) {
+    Result<bool> equal = expected.match_next(*whole);
+    if (!equal) return unexpected(Failure(equal.error()));
+    if (!*equal || !expected.used_up()) return unexpected(Failure(kPayloadChangedText));
+    return {};
+  }
   std::array<std::uint8_t, 64 * 1024> buffer;
   for (;;) {
     Result<std::size_t> read = read_retrying(file, buffer);

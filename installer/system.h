@@ -61,6 +61,10 @@ class FileReader {
   virtual ~FileReader() = default;
   // Reads into `buffer`; 0 at the end of the file.
   virtual Result<std::size_t> read(std::span<std::uint8_t> buffer) = 0;
+  // The whole file mapped read-only, where the system maps it (nothing: it is
+  // read piece by piece), so that it is compared where it lies, never copied
+  // into a buffer first. Valid while the reader is open.
+  virtual std::optional<std::span<const std::uint8_t>> mapped_contents() { return std::nullopt; }
   // Starts this file as a program, without waiting for it. The command line is
   // the file's full path, then each of `args` exactly as given (Windows: the
   // quoted path and the arguments after one space each, never quoted; POSIX:
@@ -132,11 +136,12 @@ class System {
   virtual Result<NativePath> temp_dir() = 0;
 
   // Makes this run's own work folder in `temp`, a new one whichever runs go
-  // on at the same time, and first removes what earlier runs left there and
-  // no run holds any more. Windows: "slm-setup-" and a random name, made with
-  // access for SYSTEM and Administrators only. POSIX: a new folder inside
-  // "slm-setup", which is made with its parents and refused when it is a
-  // link, another user owns it or others may write it.
+  // on at the same time, and removes the folders earlier runs left there
+  // (named exactly like a run folder, work_folder_name.h) that no run holds
+  // any more; nothing else is touched. Windows: "slm-setup-" and a random
+  // name, made with access for SYSTEM and Administrators only. POSIX: a new
+  // folder inside "slm-setup", which is made with its parents and refused
+  // when it is a link, another user owns it or others may write it.
   virtual Result<std::unique_ptr<WorkFolder>> make_work_folder(const NativePath& temp) = 0;
 
   // `image`, bytes of the program's own read-only image, as the bytes a file

@@ -6,14 +6,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "installer/expected_memory.h"
 #include "os/posix/errors.h"
+#include "os/posix/file_mapping.h"
 
 namespace slm::posix {
 
@@ -51,7 +56,38 @@ std::optional<Mapping> mapping_holding(std::uintptr_t address) {
   return std::nullopt;
 }
 
-// The image's bytes read back from the program's file into one reused buffer.
+// Whether `a` and `b` (of one size) are equal, compared in parts on a few
+// threads at once: a large file's pages are compared in a fraction of the
+// time one thread takes. Where no thread can be started, this one compares.
+bool equal_in_parallel(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+  constexpr std::size_t kMaxThreads = 4;
+  constexpr std::size_t kMinPart = 4u << 20;
+  const std::size_t threads = std::clamp<std::size_t>(
+      std::min<std::size_t>(std::thread::hardware_concurrency(), a.size() / kMinPart), 1,
+      kMaxThreads);
+  const std::size_t part = (a.size() + threads - 1) / threads;
+  const auto part_equal = [&](std::size_t i) {
+    const std::size_t begin = std::min(a.size(), i * part);
+    const std::size_t size = std::min(part, a.size() - begin);
+    return std::equal(a.begin() + begin, a.begin() + begin + size, b.begin() + begin);
+  };
+  std::array<std::optional<std::thread>, kMaxThreads> started;
+  std::array<bool, kMaxThreads> equal = {};
+  for (std::size_t i = 1; i < threads; ++i) {
+    try {
+      started[i].emplace([&, i] { equal[i] = part_equal(i); });
+    } catch (const std::system_error&) {
+      equal[i] = part_equal(i);
+    }
+  }
+  equal[0] = part_equal(0);
+  for (std::optional<std::thread>& thread : started)
+    if (thread) thread->join();
+  return std::all_of(equal.begin(), equal.begin() + threads, [](bool e) { return e; });
+}
+
+// The image's bytes read back from the program's file: a large piece against
+// the file's pages mapped, else into one reused buffer.
 class ExpectedImageFile final : public ExpectedBytes {
  public:
   ExpectedImageFile(ImageFileRange range, std::size_t size)
@@ -59,6 +95,15 @@ class ExpectedImageFile final : public ExpectedBytes {
 
   Result<bool> match_next(std::span<const std::uint8_t> piece) override {
     if (piece.size() > rest_) return false;
+    if (piece.size() > buffer_.size()) {
+      if (std::optional<FileMapping> mapped =
+              FileMapping::of(range_.file.get(), range_.offset, piece.size())) {
+        if (!equal_in_parallel(piece, mapped->bytes())) return false;
+        range_.offset += static_cast<off_t>(piece.size());
+        rest_ -= piece.size();
+        return true;
+      }
+    }
     while (!piece.empty()) {
       const std::size_t want = std::min(piece.size(), buffer_.size());
       const ssize_t got = ::pread(range_.file.get(), buffer_.data(), want, range_.offset);

@@ -10,13 +10,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <climits>
 #include <string_view>
+#include <thread>
 
 #include "installer/fixed_names.h"
 #include "installer/work_folder_name.h"
 
 #include "os/posix/errors.h"
+#include "os/posix/file_mapping.h"
 #include "os/posix/folders.h"
 #include "os/posix/image_file.h"
 #include "os/posix/installer_process.h"
@@ -27,6 +31,9 @@ namespace slm::posix {
 namespace {
 
 constexpr std::size_t kMaxIoSize = SSIZE_MAX;
+
+// How often a start refused as busy is tried, 10 ms apart.
+constexpr int kBusyTries = 20;
 
 class PosixFileWriter final : public FileWriter {
  public:
@@ -63,13 +70,29 @@ class PosixFileReader final : public FileReader {
     return static_cast<std::size_t>(got);
   }
 
+  // The file's pages as they lie in the page cache: what the start will run.
+  std::optional<std::span<const std::uint8_t>> mapped_contents() override {
+    if (!mapping_) mapping_ = FileMapping::of(fd_.get());
+    if (!mapping_ || mapping_->bytes().empty()) return std::nullopt;
+    return mapping_->bytes();
+  }
+
+  // A child that another thread forked while this file was still open for
+  // writing holds a copy of that descriptor until it runs its own program, and
+  // the start is refused (ETXTBSY) that long: tried again a few times.
   Result<std::unique_ptr<InstallerProcess>> start(std::span<const std::string> args) override {
-    return start_from_descriptor(fd_.get(), path_, args);
+    for (int tries = 1;; ++tries) {
+      Result<std::unique_ptr<InstallerProcess>> started =
+          start_from_descriptor(fd_.get(), path_, args);
+      if (started || started.error().code != ETXTBSY || tries == kBusyTries) return started;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
 
  private:
   UniqueFd fd_;
   NativePath path_;
+  std::optional<FileMapping> mapping_;
 };
 
 // Anything but a regular file (a FIFO, a folder) is no payload file, nor is
@@ -190,9 +213,11 @@ bool lock_run_folder(int fd) {
   return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
-// Removes each folder in `parent` that no run holds. Other entries stay.
+// Removes each run folder in `parent` that no run holds. Entries of other
+// names stay, whatever they are.
 void remove_leftover_runs(int parent) {
   for_each_entry(parent, [&](const char* name) {
+    if (!is_work_folder_name(std::string_view(name))) return;
     UniqueFd run(
         ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (run && lock_run_folder(run.get())) remove_folder(parent, name, run.get());

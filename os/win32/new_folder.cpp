@@ -1,7 +1,6 @@
 #include "os/win32/system_calls.h"  // windows.h first
 
-#include <winternl.h>
-
+#include "os/win32/nt_object_name.h"
 #include "win32/errors.h"
 
 namespace slm::win32 {
@@ -11,21 +10,16 @@ namespace slm::win32 {
 // between CreateDirectoryW and CreateFileW.
 Result<UniqueHandle> create_new_folder(const NativePath& path, PSECURITY_DESCRIPTOR descriptor) {
   if (descriptor == nullptr) return unexpected(os_error(ERROR_INVALID_SECURITY_DESCR));
-  std::wstring nt_path = L"\\??\\" + path.native();
-  if (nt_path.size() * sizeof(wchar_t) > 0xFFFE)
-    return unexpected(os_error(ERROR_FILENAME_EXCED_RANGE));
-  UNICODE_STRING name;
-  name.Buffer = nt_path.data();
-  name.Length = static_cast<USHORT>(nt_path.size() * sizeof(wchar_t));
-  name.MaximumLength = name.Length;
-  OBJECT_ATTRIBUTES attributes;
-  InitializeObjectAttributes(&attributes, &name, OBJ_CASE_INSENSITIVE, nullptr, descriptor);
+  const std::wstring nt_path = L"\\??\\" + path.native();
+  NtObjectName name(nt_path, nullptr, descriptor);
+  if (!name.fits()) return unexpected(os_error(ERROR_FILENAME_EXCED_RANGE));
   IO_STATUS_BLOCK io = {};
   HANDLE folder = nullptr;
   const NTSTATUS status = NtCreateFile(
-      &folder, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | DELETE | SYNCHRONIZE, &attributes, &io,
-      nullptr, FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_CREATE,
-      FILE_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT, nullptr, 0);
+      &folder, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | DELETE | READ_CONTROL | SYNCHRONIZE,
+      name.get(), &io, nullptr, FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ | FILE_SHARE_WRITE,
+      FILE_CREATE, FILE_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT,
+      nullptr, 0);
   if (!NT_SUCCESS(status)) return unexpected(os_error(RtlNtStatusToDosError(status)));
   return UniqueHandle(folder);
 }

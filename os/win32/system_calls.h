@@ -48,23 +48,33 @@ std::unique_ptr<RegistryKey> open_registry_key(RegistryRoot root, std::string_vi
 UniqueLocalDescriptor work_folder_descriptor();
 
 // new_folder.cpp: creates the folder `path` with `descriptor` and opens it in
-// the same step (never an existing one: ERROR_ALREADY_EXISTS), for listing
-// and deleting, shared for reading and writing but not deleting.
+// the same step (never an existing one: ERROR_ALREADY_EXISTS), for listing,
+// reading its owner and deleting, shared for reading and writing but not
+// deleting.
 Result<UniqueHandle> create_new_folder(const NativePath& path, PSECURITY_DESCRIPTOR descriptor);
 
-// remove_tree.cpp: removes the entry at `path`, and what a folder holds,
-// never through a link; an entry in use stays. remove_entries does that for
-// each entry of `folder` whose name matches `pattern` (FindFirstFileW's
-// wildcards), remove_contents for each entry of the folder `folder` holds
-// open (listing it) at `path`. mark_for_deletion: the entry goes when its
-// last handle closes.
-void remove_entry(const NativePath& path);
-void remove_entries(const NativePath& folder, const wchar_t* pattern);
-void remove_contents(HANDLE folder, const NativePath& path);
+// remove_tree.cpp: removal that never goes through a link or a path: each
+// entry is opened relative to its folder's handle, a reparse point is removed
+// as itself, an entry in use (held, or under another program's oplock) stays.
+// remove_contents removes what the folder `folder` holds open (listing it)
+// contains. remove_leftover_runs removes the folders of `temp` named like a
+// run folder (work_folder_name.h) that no run holds, that are no reparse
+// point and whose owner is_leftover_owner accepts beside the owner of
+// `own_folder` (this run's, held open with READ_CONTROL). `after_each` is called
+// after each entry has been marked. mark_for_deletion: the entry goes when
+// its last handle closes.
+void remove_contents(HANDLE folder, const std::function<void()>& after_each = {});
+void remove_leftover_runs(const NativePath& temp, HANDLE own_folder,
+                          const std::function<void()>& after_each = {});
 bool mark_for_deletion(HANDLE entry);
+// Whether a run-named folder owned by `owner` can be a run's leftover: every
+// one an elevated run makes is owned by Administrators (or SYSTEM), or as the
+// system reports this run's own folder, `own_folder_owner` (Wine reports
+// every owner as the current user). Another owner made it unelevated.
+bool is_leftover_owner(PSID owner, PSID own_folder_owner);
 
-// work_folder.cpp: this run's work folder, made new in `temp` and held open,
-// after what earlier runs left there (and no run holds) has been removed.
+// work_folder.cpp: this run's work folder, made new in `temp` and held open;
+// then what earlier runs left there (and no run holds) is removed.
 // Names come from `next_name` ("slm-setup-" and 16 random hexadecimal
 // digits); one that is taken is passed over. `create` makes the folder.
 using FolderNames = std::function<std::wstring()>;

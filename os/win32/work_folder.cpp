@@ -17,7 +17,6 @@
 
 #include "installer/command_line.h"
 #include "installer/environment_block.h"
-#include "installer/fixed_names.h"
 #include "installer/work_folder_name.h"
 #include "os/win32/system_calls.h"
 #include "win32/errors.h"
@@ -136,7 +135,7 @@ class Win32WorkFolder final : public WorkFolder {
   }
 
   void remove() override {
-    remove_contents(folder_.get(), path_);
+    remove_contents(folder_.get());
     tolerate(mark_for_deletion(folder_.get()),
              "what is left (a program still running from it) is removed by a later run");
   }
@@ -158,16 +157,18 @@ std::wstring random_folder_name() {
 Result<std::unique_ptr<WorkFolder>> make_work_folder(const NativePath& temp,
                                                      const FolderNames& next_name,
                                                      const FolderCreator& create) {
-  remove_entries(temp, (wide_from_utf8_lossy(kWorkFolderName) + L"-*").c_str());
   const UniqueLocalDescriptor descriptor = work_folder_descriptor();
   OsError error = os_error(ERROR_ALREADY_EXISTS);
   for (int i = 0; i < kNameTries && error.code == static_cast<std::int32_t>(ERROR_ALREADY_EXISTS);
        ++i) {
     const NativePath path = temp / NativePath(next_name());
     Result<UniqueHandle> folder = create(path, descriptor.get());
-    if (folder)
+    if (folder) {
+      // This run's folder is held by now, so the clean-up passes it over.
+      remove_leftover_runs(temp, folder->get());
       return std::unique_ptr<WorkFolder>(
           std::make_unique<Win32WorkFolder>(std::move(*folder), path));
+    }
     error = folder.error();
   }
   return unexpected(error);

@@ -114,6 +114,32 @@ TEST(EnvironmentBlock, SetsVariablesInPlaceOfThoseOfTheSameNameInAnyCase) {
 TEST(WorkFolderName, IsTheFolderNameAndTheBytesInHexadecimal) {
   const std::array<std::uint8_t, 8> bytes = {0x00, 0x01, 0x7f, 0x80, 0xab, 0xcd, 0xef, 0xff};
   EXPECT_EQ(work_folder_name(bytes), "slm-setup-00017f80abcdefff");
+  EXPECT_TRUE(is_work_folder_name(std::string_view(work_folder_name(bytes))));
+}
+
+TEST(WorkFolderName, OnlyExactlySuchANameIsARunFolder) {
+  const struct {
+    std::string_view name;
+    bool run_folder;
+  } cases[] = {
+      {"slm-setup-0123456789abcdef", true},
+      {"slm-setup-0123456789ABCDEF", false},
+      {"slm-setup-0123456789abcde", false},
+      {"slm-setup-0123456789abcdef0", false},
+      {"slm-setup-0123456789abcdeg", false},
+      {"slm-setup-notes", false},
+      {"slm-setup_0123456789abcdef", false},
+      {"SLM-SETUP-0123456789abcdef", false},
+      {"xslm-setup-0123456789abcde", false},
+      {"slm-setup", false},
+      {"sub", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_work_folder_name(c.name), c.run_folder) << c.name;
+    const std::wstring wide(c.name.begin(), c.name.end());
+    EXPECT_EQ(is_work_folder_name(std::wstring_view(wide)), c.run_folder) << c.name;
+  }
 }
 
 TEST(CommandLine, ExplorerGetsOneQuotedArgument) {

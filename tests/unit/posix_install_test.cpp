@@ -15,6 +15,7 @@
 #include "installer/commands.h"
 #include "installer/install_procedure.h"
 #include "installer/payload.h"
+#include "installer/work_folder_name.h"
 #include "os/face_system.h"
 #include "shell/make_folder_dialog.h"
 #include "tests/support/files.h"
@@ -82,7 +83,9 @@ class PosixInstall : public ::testing::Test {
   std::vector<fs::path> run_folders() const {
     std::vector<fs::path> found;
     for (const fs::directory_entry& entry : fs::directory_iterator(work_folder()))
-      if (entry.is_directory()) found.push_back(entry.path());
+      if (entry.is_directory() &&
+          is_work_folder_name(std::string_view(entry.path().filename().native())))
+        found.push_back(entry.path());
     return found;
   }
 
@@ -134,11 +137,18 @@ TEST_F(PosixInstall, JudgesTheExitStatus) {
 }
 
 // A failed run leaves its folder and payload; the next run removes them, and
-// leaves what is not a run folder alone.
+// leaves what is not named like a run folder alone, folders too.
 TEST_F(PosixInstall, NextRunRemovesWhatAnEarlierRunLeft) {
   fs::create_directories(work_folder());
   ::chmod(work_folder().c_str(), 0700);
   write_file(work_folder() / "other.txt", "keep me");
+  const char* const others[] = {"sub", "slm-setup-notes", "slm-setup-0123456789ABCDEF",
+                                "slm-setup-0123456789abcde", "slm-setup-0123456789abcdef0"};
+  for (const char* other : others) {
+    fs::create_directories(work_folder() / other / "inner");
+    write_file(work_folder() / other / "inner" / "file", other);
+  }
+  fs::create_directory(work_folder() / "empty");
   EXPECT_EQ(install(std::string("/opt/a\0b", 8)), "run installer: nul byte found in provided data");
   ASSERT_EQ(run_folders().size(), 1u);
   const fs::path leftover = run_folders().front();
@@ -149,6 +159,9 @@ TEST_F(PosixInstall, NextRunRemovesWhatAnEarlierRunLeft) {
   EXPECT_EQ(install("/opt/x"), std::nullopt);
   EXPECT_TRUE(run_folders().empty());
   EXPECT_EQ(read_file(work_folder() / "other.txt"), "keep me");
+  for (const char* other : others)
+    EXPECT_EQ(read_file(work_folder() / other / "inner" / "file"), other);
+  EXPECT_TRUE(fs::is_directory(work_folder() / "empty"));
   EXPECT_EQ(read_file(base_ / "kept" / "file"), "kept") << "not removed through the link";
 }
 

@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 #include "installer/install_procedure.h"
 #include "installer/payload.h"
+#include "installer/work_folder_name.h"
 #include "os/face_system.h"
 #include "os/win32/system_calls.h"
 #include "tests/windows/backend/support.h"
@@ -55,11 +57,12 @@ class ScratchTempSystem final : public System {
   std::unique_ptr<System> host_ = make_face_system();
 };
 
-// The work folders ("slm-setup-...") in `temp`.
+// The work folders ("slm-setup-" and 16 hexadecimal digits) in `temp`.
 std::vector<fs::path> work_folders_in(const fs::path& temp) {
   std::vector<fs::path> found;
   for (const fs::directory_entry& entry : fs::directory_iterator(temp))
-    if (entry.path().filename().wstring().starts_with(L"slm-setup-")) found.push_back(entry.path());
+    if (is_work_folder_name(std::wstring_view(entry.path().filename().native())))
+      found.push_back(entry.path());
   return found;
 }
 
@@ -196,9 +199,15 @@ TEST_F(InstallTest, MissingTemporaryFolderIsReported) {
 }
 
 // A failed run leaves its folder and the complete payload; the next run
-// removes them, and entries of other names stay.
+// removes them, and entries not named exactly like a run folder stay.
 TEST_F(InstallTest, NulInFolderLeavesThePayloadUntilTheNextRun) {
   write_file(temp() / L"other.txt", "stays");
+  const wchar_t* const others[] = {L"sub", L"slm-setup-notes", L"slm-setup-0123456789ABCDEF",
+                                   L"slm-setup-0123456789abcde", L"slm-setup-0123456789abcdef0"};
+  for (const wchar_t* other : others) {
+    fs::create_directories(temp() / other / L"inner");
+    write_file(temp() / other / L"inner" / L"file", "stays");
+  }
   EXPECT_EQ(install(std::string("C:\\a\0b", 6)), "run installer: nul byte found in provided data");
   EXPECT_FALSE(fs::exists(record()));
   ASSERT_EQ(work_folders().size(), 1u);
@@ -209,8 +218,29 @@ TEST_F(InstallTest, NulInFolderLeavesThePayloadUntilTheNextRun) {
 
   EXPECT_EQ(install("C:\\x"), std::nullopt);
   EXPECT_FALSE(fs::exists(leftover));
-  EXPECT_TRUE(work_folders().empty());
   EXPECT_EQ(read_file(temp() / L"other.txt"), "stays");
+  for (const wchar_t* other : others)
+    EXPECT_EQ(read_file(temp() / other / L"inner" / L"file"), "stays") << utf8(other);
+}
+
+// Links inside a leftover (an unelevated program may have planted it) are
+// never gone through: their targets stay, an empty one too. (Wine opens a
+// link's target when asked for the link, so here the links stay as well.)
+TEST_F(InstallTest, LinksInALeftoverAreNotFollowed) {
+  const fs::path leftover = temp() / L"slm-setup-00000000000000bb";
+  fs::create_directories(leftover / L"inner");
+  write_file(leftover / L"inner" / L"file", "goes");
+  const fs::path full = scratch_.path() / L"full";
+  const fs::path empty = scratch_.path() / L"empty";
+  fs::create_directories(full);
+  fs::create_directories(empty);
+  write_file(full / L"keep.txt", "keep me");
+  FolderLink to_full(leftover / L"inner" / L"to-full", full);
+  FolderLink to_empty(leftover / L"to-empty", empty);
+  if (!to_full.made() || !to_empty.made()) GTEST_SKIP() << "no folder link can be made here";
+  EXPECT_EQ(install("C:\\x"), std::nullopt);
+  EXPECT_EQ(read_file(full / L"keep.txt"), "keep me");
+  EXPECT_TRUE(fs::is_directory(empty));
 }
 
 // Another run's folder is held and left alone: two copies installing at the
@@ -232,15 +262,99 @@ TEST_F(InstallTest, TwoRunsAtOnceBothSucceed) {
   EXPECT_TRUE(work_folders().empty());
 }
 
-// A link among the leftovers is removed as a link, never followed.
-TEST_F(InstallTest, LeftoverThatIsALinkIsNotFollowed) {
+// A link named like a run folder is no run's (none makes one): it stays, and
+// so does what it points to.
+TEST_F(InstallTest, LeftoverThatIsALinkIsLeftAlone) {
   const fs::path elsewhere = scratch_.path() / L"elsewhere";
   fs::create_directories(elsewhere);
   write_file(elsewhere / L"keep.txt", "keep me");
-  FolderLink link(temp() / L"slm-setup-link", elsewhere);
+  const fs::path name = temp() / L"slm-setup-00000000000000aa";
+  FolderLink link(name, elsewhere);
   if (!link.made()) GTEST_SKIP() << "no folder link can be made here";
   EXPECT_EQ(install("C:\\x"), std::nullopt);
   EXPECT_EQ(read_file(elsewhere / L"keep.txt"), "keep me");
+  EXPECT_NE(GetFileAttributesW(name.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// A leftover whose path becomes a link to another folder once its removal has
+// begun (from the Linux side, as Windows lets whoever may write an emptied
+// folder make it a mount point though it is held): what is removed after that
+// is still what the leftover held, never the other folder's files. In rounds,
+// the swap made after a different number of removed entries each time. (Wine
+// deletes a closed file by the path it was opened under, and only while that
+// path still names it, so what the moved folder holds stays here.)
+TEST_F(InstallTest, LeftoverSwappedForALinkMidRemovalLeavesTheOtherFolder) {
+  if (!under_wine()) GTEST_SKIP() << "the swap is made from the Linux side";
+  const fs::path leftover = temp() / L"slm-setup-0123456789abcdef";
+  const fs::path moved = scratch_.path() / L"moved";
+  const fs::path other = scratch_.path() / L"other";
+  const std::vector<fs::path> files = [] {
+    std::vector<fs::path> names;
+    for (const wchar_t* folder : {L"", L"a", L"b"})
+      for (int i = 0; i < 8; ++i) names.push_back(fs::path(folder) / (L"f" + std::to_wstring(i)));
+    return names;
+  }();
+  const auto fill = [&](const fs::path& folder) {
+    for (const fs::path& file : files) {
+      fs::create_directories((folder / file).parent_path());
+      write_file(folder / file, "x");
+    }
+  };
+  const win32::UniqueLocalDescriptor descriptor = win32::work_folder_descriptor();
+  Result<win32::UniqueHandle> own =
+      win32::create_new_folder(NativePath((temp() / L"own").native()), descriptor.get());
+  ASSERT_TRUE(own);
+  for (const int swap_after : {1, 3, 6, 10, 15, 21, 25}) {
+    SCOPED_TRACE(swap_after);
+    fill(leftover);
+    fill(other);
+    int removed = 0;
+    std::optional<FolderLink> link;
+    win32::remove_leftover_runs(NativePath(temp().native()), own->get(), [&] {
+      if (++removed == swap_after && move_from_linux(leftover, moved))
+        link.emplace(leftover, other);
+    });
+    ASSERT_TRUE(link && link->made());
+    for (const fs::path& file : files) EXPECT_EQ(read_file(other / file), "x") << path_text(file);
+    link.reset();
+    fs::remove_all(moved);
+  }
+}
+
+// Whose run-named folders count as leftovers: the owners the system reports,
+// as SDDL. An elevated run's are owned by Administrators (or SYSTEM, running
+// as it); one that a user made unelevated is that user's and stays. Wine
+// reports every owner as the current user, this run's own folder's too.
+TEST(LeftoverOwner, OnlyAnElevatedRunsOwnerMakesALeftover) {
+  const struct {
+    const wchar_t* owner;
+    const wchar_t* own_folder_owner;  // null: not known
+    bool leftover;
+  } cases[] = {
+      {L"BA", L"BA", true},
+      {L"SY", L"BA", true},
+      {L"BA", nullptr, true},
+      {L"S-1-5-21-1-2-3-1001", L"BA", false},
+      {L"S-1-5-21-1-2-3-1001", nullptr, false},
+      {L"WD", L"BA", false},
+      {L"BU", L"BA", false},
+      {L"S-1-5-21-0-0-0-1000", L"S-1-5-21-0-0-0-1000", true},
+      {L"S-1-5-21-1-2-3-1001", L"S-1-5-21-0-0-0-1000", false},
+  };
+  const auto sid = [](const wchar_t* text) {
+    PSID made = nullptr;
+    if (text != nullptr) {
+      EXPECT_TRUE(ConvertStringSidToSidW(text, &made)) << utf8(text);
+    }
+    return win32::UniqueOwner<PSID, win32::detail::free_local_block>(made);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(utf8(c.owner) + " / " + (c.own_folder_owner ? utf8(c.own_folder_owner) : "?"));
+    const auto owner = sid(c.owner);
+    const auto own = sid(c.own_folder_owner);
+    EXPECT_EQ(win32::is_leftover_owner(owner.get(), own.get()), c.leftover);
+  }
+  EXPECT_FALSE(win32::is_leftover_owner(nullptr, nullptr));
 }
 
 // How a work folder is made: the descriptor the creation is given, and a

@@ -215,6 +215,17 @@ std::wstring quoted_unix_path(const fs::path& path) {
   return name ? quote_windows_argument<wchar_t>(wide(*name)) : std::wstring();
 }
 
+bool move_from_linux(const fs::path& from, const fs::path& to) {
+  if (!under_wine()) return false;
+  const std::wstring source = quoted_unix_path(from);
+  const std::optional<std::string> parent = unix_path(to.parent_path());
+  if (source.empty() || !parent) return false;
+  const std::wstring target =
+      quote_windows_argument<wchar_t>(wide(*parent + "/" + path_text(to.filename())));
+  return start_linux(L"/bin/mv", L"mv " + source + L" " + target) &&
+         eventually([&] { return GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES; });
+}
+
 FolderLink::FolderLink(fs::path link, const fs::path& target) : link_(std::move(link)) {
   if (!under_wine()) {
     made_ = CreateSymbolicLinkW(

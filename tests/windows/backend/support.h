@@ -80,6 +80,12 @@ ProgramRun run_program(const std::filesystem::path& program, std::string_view in
 // Whether this process runs under Wine.
 bool under_wine();
 
+// Under Wine: renames `from` to `to` from the Linux side, which a Windows
+// process's hold on `from` does not stop (as Windows lets whoever may write an
+// emptied folder make it a mount point while another process holds it), and
+// waits until Windows sees it moved. False when it cannot be done.
+bool move_from_linux(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // A symbolic link to a folder, removed at the end: a Linux link under Wine
 // (which shows it as a reparse point but cannot make one itself), a Windows
 // one elsewhere.
