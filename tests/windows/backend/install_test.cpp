@@ -48,6 +48,7 @@ class ScratchTempSystem final : public System {
   std::unique_ptr<ExpectedBytes> expect_image(std::span<const std::uint8_t> image) override {
     return host_->expect_image(image);
   }
+  std::string other_program_images() override { return host_->other_program_images(); }
   void open_with_desktop(const NativePath& path) override { host_->open_with_desktop(path); }
 
  private:
