@@ -12,7 +12,6 @@ class Names {
  public:
   Names(PathStyle style, std::string_view path)
       : windows_(style == PathStyle::windows), rest_(path) {
-    if (contains_nul(path)) return;
     if (!windows_) {
       full_ = rest_.starts_with('/');
       return;
@@ -64,31 +63,26 @@ class Names {
 
 }  // namespace
 
-bool is_checked_folder(PathStyle style, std::string_view dir) {
-  Names names(style, dir);
-  std::size_t count = 0;
-  while (!names.next().empty()) ++count;
-  return names.full() && !names.spoilt() && count > 0;
-}
-
 bool lies_inside(PathStyle style, std::string_view image, std::string_view dir) {
   Names file(style, image);
   Names folder(style, dir);
   if (!file.full() || !folder.full() || file.drive() != folder.drive()) return false;
-  for (std::string_view name = folder.next(); !name.empty(); name = folder.next())
+  std::string_view name = folder.next();
+  if (name.empty()) return false;  // a root: not the product's own folder
+  for (; !name.empty(); name = folder.next())
     if (!folder.same(file.next(), name)) return false;
   return !folder.spoilt() && !file.next().empty();
 }
 
 std::string_view program_running_in(PathStyle style, std::string_view images,
                                     std::string_view dir) {
-  if (!is_checked_folder(style, dir)) return {};
   for (std::size_t end; (end = images.find('\0')) != std::string_view::npos;) {
     const std::string_view image(images.data(), end);
     images.remove_prefix(end + 1);
-    // The file's name: what follows the last separator.
-    if (lies_inside(style, image, dir))
-      return image.substr(image.find_last_of(style == PathStyle::windows ? "\\/" : "/") + 1);
+    if (!lies_inside(style, image, dir)) continue;
+    // The file's name: what follows the last separator (npos + 1 is 0).
+    const std::size_t name = image.find_last_of(style == PathStyle::windows ? "\\/" : "/") + 1;
+    return std::string_view(image.data() + name, image.size() - name);
   }
   return {};
 }

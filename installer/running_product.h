@@ -12,23 +12,19 @@
 
 namespace slm {
 
-// Whether `dir` is looked into at all: a full path (Windows: a drive and its
-// root, also as "\\?\C:\"; not a share) below the root. Not an empty,
-// relative or drive-relative text, a root, one with a NUL, or one with a ".."
-// (the system's image paths are resolved; a folder written with ".." is left
-// alone rather than resolved by other rules than the system's).
-bool is_checked_folder(PathStyle style, std::string_view dir);
-
 // Whether the file `image` (a full path) lies inside the folder `dir`, at any
 // depth, by the style's rules. Windows: ASCII letters in either case, "\" and
 // "/" alike, "\\?\C:\" read as "C:\", runs of separators and "." as one.
-// POSIX: bytes as they are, runs of "/" and "." as one. Nothing lies inside a
-// path with "..".
+// POSIX: bytes as they are, runs of "/" and "." as one.
+//
+// Only the product's own folder is looked into: nothing lies inside an empty,
+// relative or drive-relative `dir`, a root, a share, or one with a ".." (the
+// system's image paths are resolved; a folder written with ".." is left alone
+// rather than resolved by other rules than the system's).
 bool lies_inside(PathStyle style, std::string_view image, std::string_view dir);
 
 // The file name of the first of `images` (full paths, each followed by a
-// NUL) that lies inside `dir`, when `dir` is checked at all; empty when none
-// does.
+// NUL) that lies inside `dir`; empty when none does.
 std::string_view program_running_in(PathStyle style, std::string_view images, std::string_view dir);
 
 }  // namespace slm

@@ -12,6 +12,8 @@ namespace {
 constexpr PathStyle kWindows = PathStyle::windows;
 constexpr PathStyle kPosix = PathStyle::posix;
 
+// A program right inside the folder, and one further down, count only when
+// the folder is the product's own: a full path below a root.
 TEST(RunningProduct, LooksOnlyIntoAFullPathBelowARoot) {
   struct Case {
     PathStyle style;
@@ -39,7 +41,6 @@ TEST(RunningProduct, LooksOnlyIntoAFullPathBelowARoot) {
       {kWindows, "\\\\server\\share\\", false},
       {kWindows, "\\\\server", false},
       {kWindows, "\\\\.\\C:\\salt marsh", false},  // a device path
-      {kWindows, std::string_view("C:\\salt\0marsh", 13), false},
       {kPosix, "/opt/salt marsh", true},
       {kPosix, "/opt/salt marsh/", true},
       {kPosix, "", false},
@@ -49,9 +50,13 @@ TEST(RunningProduct, LooksOnlyIntoAFullPathBelowARoot) {
       {kPosix, "/opt/..", false},
       {kPosix, "C:\\Program Files\\salt marsh", false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(is_checked_folder(c.style, c.dir), c.checked)
-        << (c.style == kWindows ? "windows: " : "posix: ") << c.dir;
+  for (const Case& c : cases) {
+    const std::string separator = c.style == kWindows ? "\\" : "/";
+    for (const std::string& image : {std::string(c.dir) + separator + "desktop.exe",
+                                     std::string(c.dir) + separator + "bin" + separator + "x.exe"})
+      EXPECT_EQ(lies_inside(c.style, image, c.dir), c.checked)
+          << (c.style == kWindows ? "windows: " : "posix: ") << image << " in " << c.dir;
+  }
 }
 
 TEST(RunningProduct, ProgramLiesInsideTheFolderAtAnyDepth) {
@@ -98,14 +103,15 @@ TEST(RunningProduct, ProgramLiesInsideTheFolderAtAnyDepth) {
 }
 
 TEST(RunningProduct, NamesTheFirstProgramInsideByItsFileName) {
-  using namespace std::string_literals;
+  using namespace std::literals;
   const std::string images =
       "C:\\windows\\explorer.exe\0C:\\salt marsh 2\\desktop.exe\0"
       "C:\\salt marsh\\bin\\Helper.EXE\0C:\\salt marsh\\x.exe\0"s;
   EXPECT_EQ(program_running_in(kWindows, images, "c:\\SALT MARSH"), "Helper.EXE");
   EXPECT_EQ(program_running_in(kWindows, images, "C:\\Program Files\\salt marsh"), "");
-  // A folder that is not looked into has nothing running in it.
-  for (std::string_view dir : {"", "C:\\", "salt marsh"})
+  // A folder that is not looked into has nothing running in it, and one that
+  // holds a NUL names none (the listed paths hold none).
+  for (std::string_view dir : {""sv, "C:\\"sv, "salt marsh"sv, "C:\\salt marsh\0"sv})
     EXPECT_EQ(program_running_in(kWindows, images, dir), "") << dir;
   EXPECT_EQ(program_running_in(kPosix, "/opt/a/x\0/opt/s/desktop.exe\0"s, "/opt/s"), "desktop.exe");
   EXPECT_EQ(program_running_in(kPosix, "", "/opt/s"), "");
