@@ -372,5 +372,18 @@ TEST_F(PayloadFileGuardTest, CheckedFileStaysAsItIsUntilItHasBeenStarted) {
   EXPECT_EQ(read_file(record()), "\"" + path_text(payload_file()) + "\" /S /D=C:\\x y");
 }
 
+// What the setup started itself is not the person's product, even when it
+// runs from the install folder: here a copy of the payload, started by this
+// process, which runs the procedure.
+TEST_F(InstallTest, ProgramThisProcessStartedFromTheFolderDoesNotCount) {
+  const fs::path dir = scratch_.path() / L"salt marsh";
+  fs::create_directories(dir);
+  write_file(dir / L"desktop.exe", payload_bytes());
+  StandInProduct product(dir / L"desktop.exe");
+  ASSERT_TRUE(product.started());
+  EXPECT_EQ(install(path_text(dir)), std::nullopt);
+  EXPECT_FALSE(take_record().program.empty());
+}
+
 }  // namespace
 }  // namespace slm::testing
