@@ -1,5 +1,7 @@
 #include "installer/error_text.h"
 
+#include "installer/fixed_names.h"
+
 namespace slm {
 
 std::string_view without_trailing_line_space(std::string_view text) {
@@ -33,6 +35,14 @@ std::string error_description(std::int32_t code, const SystemMessage& message) {
 
 std::string exit_code_text(std::uint32_t exit_code) {
   return "installer exit code " + std::to_string(static_cast<std::int32_t>(exit_code));
+}
+
+std::string in_use_text(std::string_view program) {
+  return std::string(kInUsePrefix)
+      .append(kProductFolderName)
+      .append(" is running (")
+      .append(program)
+      .append("); close it, then try again");
 }
 
 }  // namespace slm

@@ -12,6 +12,7 @@ inline constexpr std::string_view kTempDirPrefix = "temp dir: ";
 inline constexpr std::string_view kWritePayloadPrefix = "write payload: ";
 inline constexpr std::string_view kRunInstallerPrefix = "run installer: ";
 inline constexpr std::string_view kJobFailurePrefix = "join: ";
+inline constexpr std::string_view kInUsePrefix = "in use: ";
 
 // After kJobFailurePrefix: a blocking job that ended by an exception, and what came
 // after it when the system temporary folder could not be determined (then an
@@ -48,5 +49,9 @@ std::string error_description(std::int32_t code, const SystemMessage& message);
 
 // "installer exit code " and the code read as a signed 32-bit number.
 std::string exit_code_text(std::uint32_t exit_code);
+
+// "in use: ", then that the product runs as `program` (its file name) and
+// what to do: the person closes it, since the setup never ends a program.
+std::string in_use_text(std::string_view program);
 
 }  // namespace slm

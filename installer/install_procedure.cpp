@@ -6,6 +6,7 @@
 
 #include "installer/error_text.h"
 #include "installer/fixed_names.h"
+#include "installer/running_product.h"
 
 namespace slm {
 
@@ -111,6 +112,12 @@ StepResult<std::unique_ptr<InstallerProcess>> start_verified(WorkFolder& folder,
 Result<void, std::string> run_install(System& system, std::span<const std::uint8_t> payload,
                                       const std::string& dir) {
   const NativePath payload_name = NativePath::from_utf8(kPayloadFileName);
+
+  // Before anything is made: an installer that meets the product's files in
+  // use fails halfway, or asks behind the window.
+  const std::string images = system.other_program_images();
+  const std::string_view running = program_running_in(system.path_style(), images, dir);
+  if (!running.empty()) return unexpected(in_use_text(running));
 
   Result<NativePath> temp = system.temp_dir();
   if (!temp) return unexpected(unknown_temp_folder_text(temp.error()));

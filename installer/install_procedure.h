@@ -1,8 +1,8 @@
 #pragma once
-// The `install` command's body: write the payload into this run's own work
-// folder, check what was written, run it silently into `dir`, wait, delete
-// the folder, judge the exit code. After a failed write, start or wait the
-// folder stays, and a later run removes it.
+// The `install` command's body: unless the product runs from `dir`, write
+// the payload into this run's own work folder, check what was written, run it
+// silently into `dir`, wait, delete the folder, judge the exit code. After a
+// failed write, start or wait the folder stays, and a later run removes it.
 
 #include <cstdint>
 #include <span>
@@ -13,9 +13,9 @@
 
 namespace slm {
 
-// Success, or the failure text for the page ("temp dir: ...", "write
-// payload: ...", "run installer: ...", "installer exit code N", or "join: ..."
-// when the system temporary folder cannot be determined). Blocks for as long
+// Success, or the failure text for the page ("in use: ...", "temp dir: ...",
+// "write payload: ...", "run installer: ...", "installer exit code N", or
+// "join: ..." when the system temporary folder cannot be determined). Blocks for as long
 // as the inner installer runs.
 Result<void, std::string> run_install(System& system, std::span<const std::uint8_t> payload,
                                       const std::string& dir);

@@ -150,6 +150,13 @@ class System {
   // compared in memory.
   virtual std::unique_ptr<ExpectedBytes> expect_image(std::span<const std::uint8_t> image) = 0;
 
+  // The full paths of the executables that other processes run, in UTF-8
+  // (what is ill-formed as U+FFFD), each followed by a NUL (no path holds
+  // one): every process but this one, those it started, and those the system
+  // does not let it ask about. Windows: the Win32 form that
+  // QueryFullProcessImageNameW gives; POSIX: /proc/PID/exe.
+  virtual std::string other_program_images() = 0;
+
   // Hands `path` to the desktop as if the user had opened it (Windows:
   // explorer.exe with the path as its one argument). Does not wait; a failure
   // is dropped.

@@ -109,6 +109,16 @@ std::string utf8_from_utf16_lossy(std::u16string_view units) {
   return out;
 }
 
+std::string utf8_lossy(std::string_view bytes) {
+  std::string out;
+  while (!bytes.empty()) {
+    const DecodedCodePoint d = decode_utf8(bytes);
+    append_utf8(out, d.code_point);
+    bytes.remove_prefix(d.length);
+  }
+  return out;
+}
+
 std::u16string utf16_from_utf8(std::string_view text) {
   std::u16string out;
   while (!text.empty()) {

@@ -20,6 +20,7 @@ std::string utf8_from_utf16_lossy(std::u16string_view units);
 
 // Each ill-formed UTF-8 sequence becomes U+FFFD.
 std::u16string utf16_from_utf8(std::string_view text);
+std::string utf8_lossy(std::string_view bytes);
 
 void append_utf8(std::string& out, char32_t code_point);
 

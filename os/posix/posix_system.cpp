@@ -11,6 +11,7 @@
 #include "installer/unicode.h"
 #include "os/face_system.h"
 #include "os/posix/image_file.h"
+#include "os/posix/running_programs.h"
 #include "os/posix/work_folder.h"
 
 namespace slm {
@@ -98,6 +99,8 @@ class PosixSystem final : public System {
   std::unique_ptr<ExpectedBytes> expect_image(std::span<const std::uint8_t> image) override {
     return posix::expect_image(image);
   }
+
+  std::string other_program_images() override { return posix::other_program_images(); }
 
   // Runs the product directly, detached (setsid) so that it outlives the
   // setup program and its terminal; not waited for.

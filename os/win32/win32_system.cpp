@@ -2,6 +2,7 @@
 // and messages through the Win32 API.
 #include "installer/expected_memory.h"
 #include "os/face_system.h"
+#include "os/win32/running_programs.h"
 #include "os/win32/system_calls.h"
 #include "win32/system_message.h"
 
@@ -22,9 +23,7 @@ class Win32System final : public System {
     return win32::followed_attributes(path).has_value();
   }
 
-  bool is_directory(const NativePath& path) override {
-    return win32::is_folder(path);
-  }
+  bool is_directory(const NativePath& path) override { return win32::is_folder(path); }
 
   std::unique_ptr<RegistryKey> open_registry_key(RegistryRoot root,
                                                  std::string_view subkey) override {
@@ -43,6 +42,8 @@ class Win32System final : public System {
   std::unique_ptr<ExpectedBytes> expect_image(std::span<const std::uint8_t> image) override {
     return std::make_unique<ExpectedMemory>(image);
   }
+
+  std::string other_program_images() override { return win32::other_program_images(); }
 
   void open_with_desktop(const NativePath& path) override { win32::open_with_explorer(path); }
 };

@@ -1,6 +1,9 @@
 // slm-invoke and slm-invoke-fake as processes: requests on standard input,
-// answers on standard output, one JSON object per line.
+// answers on standard output, one JSON object per line; and installing while
+// a program runs from the install folder.
 #include <link.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -299,6 +302,90 @@ TEST_F(InvokeTest, ReportsTheDemoInstallersFailure) {
       json({{"cmd", "install"}, {"args", {{"dir", (base_ / "a file" / "salt marsh").string()}}}})
           .dump());
   EXPECT_EQ(next_answer(invoke), json({{"err", "installer exit code 1"}}));
+}
+
+// Where /proc/PID/exe points, or nothing.
+std::string executable_of(pid_t pid) {
+  std::error_code error;
+  return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
+}
+
+// Installing into a folder that a program runs from: a copy of the fake
+// installer stands in for the product, started by the test beside the setup,
+// not by it.
+class InUseTest : public InvokeTest {
+ protected:
+  fs::path dir() const { return base_ / "salt marsh"; }
+
+  // A copy of `program` at `at`, made executable.
+  static void copy_program(const fs::path& program, const fs::path& at) {
+    fs::create_directories(at.parent_path());
+    fs::copy_file(program, at);
+    fs::permissions(at, fs::perms::owner_all);
+  }
+
+  // The product stand-in running from `at` (it sleeps for a minute and
+  // records nothing), once the system shows it there.
+  std::unique_ptr<testing::ChildProcess> start_stand_in(const fs::path& at) {
+    copy_program(SLM_FAKE_INSTALLER, at);
+    auto process = std::make_unique<testing::ChildProcess>(
+        at.string(), std::map<std::string, std::string>{{"SLM_FAKE_RECORD", ""},
+                                                        {"SLM_FAKE_SLEEP_MS", "60000"}});
+    const auto deadline = std::chrono::steady_clock::now() + kAnswerTimeout;
+    while (executable_of(process->pid()) != at.string() &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(executable_of(process->pid()), at.string());
+    return process;
+  }
+
+  // The answer of one install into dir() by `setup`.
+  json install(const std::string& setup = SLM_INVOKE_FAKE) {
+    testing::ChildProcess invoke(setup, env_);
+    invoke.write_line(json({{"cmd", "install"}, {"args", {{"dir", dir().string()}}}}).dump());
+    invoke.close_input();
+    std::optional<std::string> line = invoke.read_line(kAnswerTimeout);
+    EXPECT_EQ(invoke.wait(kAnswerTimeout), 0);
+    if (!line) return "no answer";
+    return json::parse(*line);
+  }
+};
+
+// From the folder itself and from a folder inside it: nothing is started and
+// the line names the program; once it has ended, the same install goes ahead.
+TEST_F(InUseTest, ProductRunningFromTheFolderHoldsTheInstallUntilItEnds) {
+  for (const fs::path& at : {dir() / "desktop.exe", dir() / "bin" / "tools" / "helper.exe"}) {
+    SCOPED_TRACE(at);
+    fs::remove_all(dir());
+    fs::remove_all(base_ / "tmp");
+    fs::create_directory(base_ / "tmp");
+    std::unique_ptr<testing::ChildProcess> product = start_stand_in(at);
+    EXPECT_EQ(install(), json({{"err", "in use: salt marsh is running (" + at.filename().string() +
+                                           "); close it, then try again"}}));
+    EXPECT_FALSE(fs::exists(record_file())) << "no inner installer ran";
+    EXPECT_TRUE(fs::is_empty(base_ / "tmp")) << "no work folder was made";
+
+    ::kill(product->pid(), SIGKILL);
+    EXPECT_EQ(product->wait(kAnswerTimeout), 128 + SIGKILL);
+    EXPECT_EQ(install(), json({{"ok", nullptr}}));
+    EXPECT_TRUE(fs::exists(record_file()));
+    fs::remove(record_file());
+  }
+}
+
+// A program in a folder whose name only begins like the install folder's is
+// another folder's.
+TEST_F(InUseTest, ProgramOfAFolderNamedAlikeDoesNotCount) {
+  std::unique_ptr<testing::ChildProcess> other = start_stand_in(base_ / "salt marsh 2" / "x.exe");
+  EXPECT_EQ(install(), json({{"ok", nullptr}}));
+}
+
+// The setup itself may run from the folder it installs into.
+TEST_F(InUseTest, SetupStartedFromInsideTheFolderStillInstalls) {
+  const fs::path setup = dir() / "setup" / "slm-invoke-fake";
+  copy_program(SLM_INVOKE_FAKE, setup);
+  EXPECT_EQ(install(setup.string()), json({{"ok", nullptr}}));
+  EXPECT_TRUE(fs::exists(record_file()));
 }
 
 }  // namespace

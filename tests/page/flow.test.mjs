@@ -8,6 +8,7 @@ import {
   DEFAULT_DIR,
   err,
   FRESH_MACHINE,
+  MODES,
   ok,
   text,
   usePages,
@@ -201,26 +202,39 @@ describe('installing', () => {
     'DIMMING THE LIGHTS...',
   ];
 
-  test('a failure shows its text, and TRY AGAIN installs to the same folder', async () => {
-    const page = await open({ bridge: FRESH_MACHINE });
-    const bridge = bridgeOf(page);
-    await page.click('#go');
-    assert.deepEqual(await visibleStage(page), ['st-busy']);
-    await bridge.answer('install', err('run installer: Access is denied. (os error 5)'));
-    assert.deepEqual(await visibleStage(page), ['st-err']);
-    assert.equal(await text(page, '#errdetail'), 'run installer: Access is denied. (os error 5)');
-    assert.equal(await page.evaluate(() => document.body.classList.contains('busy')), false);
-
-    await page.click('#retry');
-    assert.deepEqual(await visibleStage(page), ['st-busy']);
-    await bridge.answer('install', ok('ignored'));
-    assert.deepEqual(await visibleStage(page), ['st-done']);
-    const installs = (await bridge.calls()).filter((c) => c.cmd === 'install');
-    assert.deepEqual(
-      installs.map((c) => c.args),
-      [{ dir: DEFAULT_DIR }, { dir: DEFAULT_DIR }],
-    );
-  });
+  // Each failure's line is shown as the native side gives it, and TRY AGAIN asks again for the
+  // same folder, as often as it fails: so too when the product still runs from the folder (an
+  // update's common case), until it has been closed.
+  const FAILURES = [
+    'run installer: Access is denied. (os error 5)',
+    'in use: salt marsh is running (desktop.exe); close it, then try again',
+  ];
+  for (const { mode, existing } of MODES) {
+    for (const failure of FAILURES) {
+      test(`${mode}: "${failure}" is shown, and TRY AGAIN installs to the same folder`, async () => {
+        const page = await open({ bridge: { ...FRESH_MACHINE, existing_install: existing } });
+        const bridge = bridgeOf(page);
+        const dir = existing.ok?.dir ?? DEFAULT_DIR;
+        await page.click('#go');
+        for (let attempt = 0; attempt < 2; attempt++) {
+          assert.deepEqual(await visibleStage(page), ['st-busy']);
+          await bridge.answer('install', err(failure));
+          assert.deepEqual(await visibleStage(page), ['st-err']);
+          assert.equal(await text(page, '#errdetail'), failure);
+          assert.equal(await page.evaluate(() => document.body.classList.contains('busy')), false);
+          await page.click('#retry');
+        }
+        assert.deepEqual(await visibleStage(page), ['st-busy']);
+        await bridge.answer('install', ok('ignored'));
+        assert.deepEqual(await visibleStage(page), ['st-done']);
+        const installs = (await bridge.calls()).filter((c) => c.cmd === 'install');
+        assert.deepEqual(
+          installs.map((c) => c.args),
+          [{ dir }, { dir }, { dir }],
+        );
+      });
+    }
+  }
 
   test('the roadie line moves on every 2.4 s and wraps at the sixth tick', async () => {
     const page = await open({ bridge: FRESH_MACHINE });

@@ -198,6 +198,13 @@ std::unique_ptr<ExpectedBytes> FakeSystem::expect_image(std::span<const std::uin
   return std::make_unique<ExpectedMemory>(image);
 }
 
+std::string FakeSystem::other_program_images() {
+  log("list programs");
+  std::string list;
+  for (const std::string& image : program_images) list += image + '\0';
+  return list;
+}
+
 void FakeSystem::open_with_desktop(const NativePath& path) {
   desktop_opened.push_back(text_of(path));
 }

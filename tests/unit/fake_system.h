@@ -43,6 +43,7 @@ class FakeSystem : public System {
   std::optional<OsError> wait_error;
   std::uint32_t exit_code = 0;
   std::function<void()> during_wait;
+  std::vector<std::string> program_images;  // what other processes run
 
   // What happened.
   std::vector<std::string> events;
@@ -64,6 +65,7 @@ class FakeSystem : public System {
   Result<NativePath> temp_dir() override;
   Result<std::unique_ptr<WorkFolder>> make_work_folder(const NativePath& temp) override;
   std::unique_ptr<ExpectedBytes> expect_image(std::span<const std::uint8_t> image) override;
+  std::string other_program_images() override;
   void open_with_desktop(const NativePath& path) override;
 
   void log(std::string event) {

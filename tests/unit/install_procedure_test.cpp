@@ -30,10 +30,10 @@ class InstallProcedure : public ::testing::Test {
 
 TEST_F(InstallProcedure, RunsTheStepsInOrder) {
   EXPECT_EQ(install(), std::nullopt);
-  EXPECT_EQ(system_.events,
-            (std::vector<std::string>{"make folder in T", "create slm-inner-setup.exe", "write",
-                                      "close writer", "open slm-inner-setup.exe", "start",
-                                      "close reader", "wait", "remove folder"}));
+  EXPECT_EQ(system_.events, (std::vector<std::string>{
+                                "list programs", "make folder in T", "create slm-inner-setup.exe",
+                                "write", "close writer", "open slm-inner-setup.exe", "start",
+                                "close reader", "wait", "remove folder"}));
   EXPECT_EQ(system_.payload_file, payload_);
   EXPECT_EQ(system_.started_args,
             (std::vector<std::string>{"/S", "/D=C:\\Program Files\\salt marsh"}));
@@ -141,7 +141,40 @@ TEST_F(InstallProcedure, UndeterminableTempFolderAnswersAsTheEndedJobDid) {
             "join: blocking job ended by an exception: "
             "cannot determine the temporary folder: " +
                 std::system_category().message(5));
-  EXPECT_TRUE(system_.events.empty()) << "no work folder";
+  EXPECT_EQ(system_.events, std::vector<std::string>{"list programs"}) << "no work folder";
+}
+
+// The product running from the folder stops the install before anything is
+// made; once it has ended, the same install (TRY AGAIN) goes ahead.
+TEST_F(InstallProcedure, ProductRunningFromTheFolderStartsNothingUntilItEnds) {
+  const std::string dir = "C:\\Program Files\\salt marsh";
+  struct Case {
+    const char* image;
+    const char* name;
+  };
+  for (const Case& c : {Case{"C:\\Program Files\\salt marsh\\desktop.exe", "desktop.exe"},
+                        Case{"c:\\program files\\SALT MARSH\\tools\\Helper.exe", "Helper.exe"}}) {
+    system_.events.clear();
+    system_.program_images = {"C:\\Windows\\explorer.exe", c.image};
+    EXPECT_EQ(install(dir), "in use: salt marsh is running (" + std::string(c.name) +
+                                "); close it, then try again");
+    EXPECT_EQ(system_.events, std::vector<std::string>{"list programs"}) << c.image;
+    EXPECT_TRUE(system_.started_args.empty()) << c.image;
+  }
+  system_.program_images = {"C:\\Windows\\explorer.exe", "C:\\Program Files\\salt marsh 2\\x.exe"};
+  EXPECT_EQ(install(dir), std::nullopt);
+  EXPECT_EQ(system_.started_args, (std::vector<std::string>{"/S", "/D=" + dir}));
+}
+
+// An empty, relative or root folder is not the product's own: whatever runs
+// on that drive, the install goes ahead.
+TEST_F(InstallProcedure, FolderThatIsNoProductFolderIsNotLookedInto) {
+  system_.program_images = {"C:\\desktop.exe", "C:\\salt marsh\\desktop.exe"};
+  for (const std::string dir : {"", "salt marsh", "C:\\", "C:"}) {
+    system_.started_args.clear();
+    EXPECT_EQ(install(dir), std::nullopt) << dir;
+    EXPECT_EQ(system_.started_args, (std::vector<std::string>{"/S", "/D=" + dir})) << dir;
+  }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // with the fake inner installer as the payload. Each test works in a temporary
 // folder of its own, named by TMPDIR.
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -284,6 +286,33 @@ TEST_F(PosixInstall, RefusesAWorkFolderOfAnotherUser) {
   ::chmod(work_folder().c_str(), 0700);
   ASSERT_EQ(::chown(work_folder().c_str(), 65534, 65534), 0);
   EXPECT_EQ(install("/opt/x"), "temp dir: " + described(EACCES));
+}
+
+// What the setup started itself is not the person's product, even when it
+// runs from the install folder: here a copy of the payload, started by this
+// process, which runs the procedure.
+TEST_F(PosixInstall, ProgramThisProcessStartedFromTheFolderDoesNotCount) {
+  const fs::path dir = base_ / "salt marsh";
+  const fs::path program = dir / "desktop.exe";
+  fs::create_directory(dir);
+  write_file(program,
+             std::string_view(reinterpret_cast<const char*>(payload().data()), payload().size()));
+  fs::permissions(program, fs::perms::owner_all);
+  std::string path = program.string();
+  char sleep[] = "SLM_FAKE_SLEEP_MS=60000";
+  char* argv[] = {path.data(), nullptr};
+  char* envp[] = {sleep, nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(::posix_spawn(&child, path.c_str(), nullptr, nullptr, argv, envp), 0);
+  std::error_code error;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (fs::read_symlink("/proc/" + std::to_string(child) + "/exe", error) != program &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(install(dir.string()), std::nullopt);
+  EXPECT_TRUE(fs::exists(record_file()));
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
 }
 
 class PosixCommands : public PosixInstall {

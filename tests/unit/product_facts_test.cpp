@@ -1,10 +1,12 @@
 // The back end built for another product (tests/unit/CMakeLists.txt gives it
 // the folder name "Heron Works" and the executables heron.exe, "Heron
 // Works.exe" and heron-cli.exe): its facts reach the proposed folder, the
-// uninstall key looked for, the folder picker and PLAY.
+// uninstall key looked for, the folder picker, PLAY and the line that names
+// it running.
 #include <gtest/gtest.h>
 
 #include "installer/folder_picker.h"
+#include "installer/install_procedure.h"
 #include "installer/launch.h"
 #include "installer/locations.h"
 #include "installer/registry_text.h"
@@ -52,10 +54,12 @@ TEST(AnotherProduct, PlayTakesItsExecutablesInTheirOrder) {
     std::string launched;
   };
   for (const Case& c : {
-           Case{"all three", {"D:\\h\\heron.exe", "D:\\h\\Heron Works.exe", "D:\\h\\heron-cli.exe"},
+           Case{"all three",
+                {"D:\\h\\heron.exe", "D:\\h\\Heron Works.exe", "D:\\h\\heron-cli.exe"},
                 "D:\\h\\heron.exe"},
            Case{"the last only", {"D:\\h\\heron-cli.exe"}, "D:\\h\\heron-cli.exe"},
-           Case{"the second and third", {"D:\\h\\Heron Works.exe", "D:\\h\\heron-cli.exe"},
+           Case{"the second and third",
+                {"D:\\h\\Heron Works.exe", "D:\\h\\heron-cli.exe"},
                 "D:\\h\\Heron Works.exe"},
            Case{"none: the first", {"D:\\h\\desktop.exe"}, "D:\\h\\heron.exe"},
        }) {
@@ -65,6 +69,16 @@ TEST(AnotherProduct, PlayTakesItsExecutablesInTheirOrder) {
     launch_and_exit(system, exit, "D:\\h");
     EXPECT_EQ(system.desktop_opened, std::vector<std::string>{c.launched}) << c.what;
   }
+}
+
+TEST(AnotherProduct, IsNamedWhenItRunsFromTheFolder) {
+  FakeSystem system;
+  system.program_images = {"D:\\Heron Works\\heron-cli.exe"};
+  const std::vector<std::uint8_t> payload(16);
+  const Result<void, std::string> done = run_install(system, payload, "D:\\Heron Works");
+  ASSERT_FALSE(done);
+  EXPECT_EQ(done.error(),
+            "in use: Heron Works is running (heron-cli.exe); close it, then try again");
 }
 
 }  // namespace

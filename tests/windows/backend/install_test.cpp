@@ -50,6 +50,7 @@ class ScratchTempSystem final : public System {
   std::unique_ptr<ExpectedBytes> expect_image(std::span<const std::uint8_t> image) override {
     return host_->expect_image(image);
   }
+  std::string other_program_images() override { return host_->other_program_images(); }
   void open_with_desktop(const NativePath& path) override { host_->open_with_desktop(path); }
 
  private:
@@ -483,6 +484,19 @@ TEST_F(PayloadFileGuardTest, CheckedFileStaysAsItIsUntilItHasBeenStarted) {
   ASSERT_TRUE(exit_code);
   EXPECT_EQ(*exit_code, 0u);
   EXPECT_EQ(read_file(record()), "\"" + path_text(payload_file()) + "\" /S /D=C:\\x y");
+}
+
+// What the setup started itself is not the person's product, even when it
+// runs from the install folder: here a copy of the payload, started by this
+// process, which runs the procedure.
+TEST_F(InstallTest, ProgramThisProcessStartedFromTheFolderDoesNotCount) {
+  const fs::path dir = scratch_.path() / L"salt marsh";
+  fs::create_directories(dir);
+  write_file(dir / L"desktop.exe", payload_bytes());
+  StandInProduct product(dir / L"desktop.exe");
+  ASSERT_TRUE(product.started());
+  EXPECT_EQ(install(path_text(dir)), std::nullopt);
+  EXPECT_FALSE(take_record().program.empty());
 }
 
 }  // namespace

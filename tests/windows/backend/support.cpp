@@ -253,4 +253,29 @@ FolderLink::~FolderLink() {
     eventually([&] { return GetFileAttributesW(link_.c_str()) == INVALID_FILE_ATTRIBUTES; });
 }
 
+StandInProduct::StandInProduct(const fs::path& program) {
+  std::wstring line = L"\"" + program.native() + L"\"";
+  static const wchar_t kEnvironment[] = L"SLM_FAKE_SLEEP_MS=60000\0";  // and the block's NUL
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started = {};
+  if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE,
+                      CREATE_UNICODE_ENVIRONMENT, const_cast<wchar_t*>(kEnvironment), nullptr,
+                      &startup, &started))
+    return;
+  CloseHandle(started.hThread);
+  process_ = started.hProcess;
+}
+
+StandInProduct::~StandInProduct() {
+  if (process_ == nullptr) return;
+  end();
+  CloseHandle(process_);
+}
+
+bool StandInProduct::end() {
+  TerminateProcess(process_, 1);
+  return WaitForSingleObject(process_, 30000) == WAIT_OBJECT_0;
+}
+
 }  // namespace slm::testing

@@ -86,6 +86,25 @@ bool under_wine();
 // waits until Windows sees it moved. False when it cannot be done.
 bool move_from_linux(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// The fake installer at `program` (which must exist) standing in for the
+// product: started with only SLM_FAKE_SLEEP_MS in its environment, so that it
+// records nothing and sleeps for a minute. Ended, if it still runs, when this
+// goes.
+class StandInProduct {
+ public:
+  explicit StandInProduct(const std::filesystem::path& program);
+  ~StandInProduct();
+  StandInProduct(const StandInProduct&) = delete;
+  StandInProduct& operator=(const StandInProduct&) = delete;
+
+  bool started() const { return process_ != nullptr; }
+  // Ends it and waits (at most 30 s) for its end; whether it ended.
+  bool end();
+
+ private:
+  HANDLE process_ = nullptr;
+};
+
 // A symbolic link to a folder, removed at the end: a Linux link under Wine
 // (which shows it as a reparse point but cannot make one itself), a Windows
 // one elsewhere.
