@@ -32,7 +32,7 @@ bool is_reparse_point(HANDLE handle, const NativePath& path);
 // it). Only a hint: nothing is reported, nothing changes where it is missing.
 void prefetch_memory(std::span<const std::uint8_t> bytes);
 
-// windows_folder.cpp: the Windows folder (GetWindowsDirectoryW), and the
+// windows_folder.cpp: the Windows folder (GetSystemWindowsDirectoryW), and the
 // folder work folders are made in, its "Temp"; the system's error when it
 // cannot be read.
 Result<NativePath> windows_folder();

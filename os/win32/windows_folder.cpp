@@ -4,11 +4,16 @@
 
 namespace slm::win32 {
 
+// The system's shared Windows folder. On a multi-session host, where the image
+// is not marked terminal-server aware, GetWindowsDirectoryW answers a private
+// folder in the user's profile instead; the program is so marked (--tsaware),
+// and this call gives the shared one either way.
 Result<NativePath> windows_folder() {
   std::wstring folder(MAX_PATH, L'\0');
   if (!grow_until_fits(folder, [](std::wstring& buffer) {
         return text_length_answer(
-            GetWindowsDirectoryW(buffer.data(), static_cast<UINT>(buffer.size())), buffer.size());
+            GetSystemWindowsDirectoryW(buffer.data(), static_cast<UINT>(buffer.size())),
+            buffer.size());
       }))
     return unexpected(last_os_error());
   return NativePath(std::move(folder));

@@ -113,7 +113,7 @@ TEST_F(InstallTest, WorkFolderLiesInTheWindowsFoldersTempAndIsGoneAfterwards) {
   ScopedVariable tmp{L"TMP", temp().native()};
   ScopedVariable temp_variable{L"TEMP", temp().native()};
   wchar_t windows[MAX_PATH];
-  ASSERT_NE(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
+  ASSERT_NE(GetSystemWindowsDirectoryW(windows, MAX_PATH), 0u);
   const fs::path windows_temp = fs::path(windows) / L"Temp";
   std::unique_ptr<System> host = make_face_system();
   Result<NativePath> temp_dir = host->temp_dir();
