@@ -189,6 +189,7 @@ void WebView::discard() {
              "already; it is let go either way");
   view_.Reset();
   controller_.Reset();
+  not_found_.Reset();
   environment_.Reset();
 }
 
@@ -199,6 +200,8 @@ HRESULT WebView::environment_created(HRESULT result, ICoreWebView2Environment* e
     return S_OK;
   }
   environment_ = environment;
+  check_setup(environment_->CreateWebResourceResponse(nullptr, 404, L"Not Found", L"", &not_found_),
+              "cannot serve the page");
   auto created = ControllerCreated::make([this](HRESULT result, ICoreWebView2Controller* made) {
     return controller_created(result, made);
   });
@@ -378,18 +381,25 @@ HRESULT WebView::script_added(HRESULT result, LPCWSTR) {
   return S_OK;
 }
 
+// Every request the filter hands over is one of the own origin, and only the
+// program answers it: with the file, else 404, a request it cannot read
+// included. A request left unanswered would go to the network, where the
+// origin's host is this machine's loopback address: any program there could
+// answer as the page's own origin, and its document would get the bridge's
+// script and key. When the runtime cannot make a response just then, the 404
+// made with the environment answers (it has no body that an answer uses up).
 HRESULT WebView::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
   ComPtr<ICoreWebView2WebResourceRequest> request;
   win32::UniqueCoTaskString uri_text;
-  if (FAILED(args->get_Request(&request)) || FAILED(request->get_Uri(uri_text.put()))) return S_OK;
-  std::string uri = text_of(uri_text);
-  if (!is_own_origin(uri, origin_)) return S_OK;
-
-  std::optional<ServedFile> file = app_.serve_file(std::string_view(uri).substr(origin_.size()));
+  std::optional<ServedFile> file;
+  if (SUCCEEDED(args->get_Request(&request)) && SUCCEEDED(request->get_Uri(uri_text.put()))) {
+    const std::string uri = text_of(uri_text);
+    if (is_own_origin(uri, origin_))
+      file = app_.serve_file(std::string_view(uri).substr(origin_.size()));
+  }
   ComPtr<ICoreWebView2WebResourceResponse> response;
   constexpr std::string_view kOnlyOutOfMemory =
-      "this fails only when memory runs out; the response then stays null and the request is "
-      "left to the web view, as one we do not serve";
+      "this fails only when memory runs out; the 404 made with the environment answers then";
   if (file) {
     std::wstring headers = L"Content-Type: " + wide_from_utf8_lossy(file->content_type);
     tolerate(environment_->CreateWebResourceResponse(stream_over(file->body).Get(), 200, L"OK",
@@ -399,7 +409,7 @@ HRESULT WebView::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
     tolerate(environment_->CreateWebResourceResponse(nullptr, 404, L"Not Found", L"", &response),
              kOnlyOutOfMemory);
   }
-  return args->put_Response(response.Get());
+  return args->put_Response(response ? response.Get() : not_found_.Get());
 }
 
 // The view's web messages arrive as strings along the page-call route; each

@@ -51,7 +51,7 @@ describe('the window', () => {
     }
   });
 
-  test('shows the product version and the default folder through the real bridge, working in /', async () => {
+  test('shows the product version and the default folder through the real bridge, works in /, fails a file it lacks', async () => {
     const base = programFiles('default');
     const app = await launch(display.display, { env: { ProgramW6432: base } });
     try {
@@ -60,6 +60,11 @@ describe('the window', () => {
       // Started from the sources' folder, the program works in "/": nothing
       // named without a folder is looked up where it was started.
       assert.equal(readlinkSync(`/proc/${app.child.pid}/cwd`), '/');
+      // A file of the own origin that the program lacks fails to load: the
+      // scheme is the program's alone, nothing else is asked for it.
+      const missing = await app.driver.executeAsyncScript(`const done = arguments[0];
+        fetch('missing.js').then((r) => done('answered ' + r.status), (e) => done(e.name));`);
+      assert.equal(missing, 'TypeError');
     } finally {
       await app.stop();
     }

@@ -143,10 +143,10 @@ TEST_F(ShellTest, OpensThePageOfItsOwnOriginAfterInjectingTheBridge) {
   ASSERT_EQ(run_shell({.on_load = [](PageSide&) { shell::request_exit(); }}), 0);
   const stand_in::Record& record = stand_in::record();
 
-  EXPECT_EQ(record.steps, (std::vector<std::string>{
-                              "environment", "controller", "navigation starting",
-                              "frame navigation starting", "new window requested", "script",
-                              "navigate"}))
+  EXPECT_EQ(record.steps,
+            (std::vector<std::string>{"environment", "controller", "navigation starting",
+                                      "frame navigation starting", "new window requested", "script",
+                                      "navigate"}))
       << "the page is opened, guarded, once the bridge is in place";
   ASSERT_FALSE(record.navigations.empty());
   EXPECT_EQ(record.navigations.front(), kPage);
@@ -272,6 +272,8 @@ struct ServeCase {
   const char* file;  // whose bytes come back; nullptr: "not found" or not taken
   const wchar_t* content_type;
   int status;  // 0: the shell leaves the request alone
+  // Responses the runtime makes before it runs out of memory; -1: no end.
+  int responses = -1;
 };
 
 void PrintTo(const ServeCase& c, std::ostream* out) {
@@ -287,7 +289,8 @@ TEST_P(ServesFromTheApplication, ByteExactWithItsContentTypeAndNoPolicy) {
                            [&](PageSide& page) {
                              response = page.request(c.uri);
                              shell::request_exit();
-                           }}),
+                           }},
+                      {.responses = c.responses}),
             0);
   if (c.status == 0) {
     EXPECT_FALSE(response.has_value());
@@ -312,6 +315,10 @@ INSTANTIATE_TEST_SUITE_P(
                               SLM_INDEX_HTML_PATH, L"text/html", 200},
                     ServeCase{"NotFound", L"http://saltmarsh.localhost/missing.js", nullptr,
                               nullptr, 404},
+                    // Only the 404 made with the environment: the page is not
+                    // left to whatever listens on the loopback address.
+                    ServeCase{"ThePageWhenNoResponseCanBeMadeAsNotFound",
+                              L"http://saltmarsh.localhost/index.html", nullptr, nullptr, 404, 1},
                     ServeCase{"AnotherOriginLeftAlone", L"https://elsewhere.example/index.html",
                               nullptr, nullptr, 0}),
     [](const testing::TestParamInfo<ServeCase>& info) { return std::string(info.param.name); });
@@ -338,15 +345,15 @@ TEST_F(ShellTest, ShowsOnlyItsOwnOriginAndOpensNoWindow) {
     bool view, frame, window;
   };
   std::vector<Outcome> outcomes;
-  ASSERT_EQ(run_shell({.on_load =
-                           [&](PageSide& page) {
-                             for (const NavigationCase& c : cases)
-                               outcomes.push_back({page.navigate(c.uri, false),
-                                                   page.navigate(c.uri, true),
-                                                   page.open_window(c.uri)});
-                             shell::request_exit();
-                           }}),
-            0);
+  ASSERT_EQ(
+      run_shell({.on_load =
+                     [&](PageSide& page) {
+                       for (const NavigationCase& c : cases)
+                         outcomes.push_back({page.navigate(c.uri, false),
+                                             page.navigate(c.uri, true), page.open_window(c.uri)});
+                       shell::request_exit();
+                     }}),
+      0);
 
   ASSERT_EQ(outcomes.size(), cases.size());
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -498,8 +505,8 @@ TEST_F(ShellTest, AnswersOnlyTheDocumentThatAsked) {
                        .on_answer = [](const std::wstring&) { shell::request_exit(); }}),
             0);
   EXPECT_EQ(loads, 2);
-  EXPECT_EQ(answers_posted(),
-            std::vector<nlohmann::json>{nlohmann::json::parse(R"({"id":1,"doc":"second","ok":"9.9.9"})")});
+  EXPECT_EQ(answers_posted(), std::vector<nlohmann::json>{nlohmann::json::parse(
+                                  R"({"id":1,"doc":"second","ok":"9.9.9"})")});
 }
 
 struct ProcessEndCase {
@@ -545,9 +552,11 @@ struct CreationCase {
 
 TEST_F(ShellTest, TriesAFailedCreationOnceMoreFromANewEnvironment) {
   const CreationCase cases[] = {
-      {"the environment fails once", {.failed_environments = 1},
+      {"the environment fails once",
+       {.failed_environments = 1},
        {"environment", "environment", "controller"}},
-      {"the view fails once", {.failed_controllers = 1},
+      {"the view fails once",
+       {.failed_controllers = 1},
        {"environment", "controller", "environment", "controller"}},
   };
   for (const CreationCase& c : cases) {

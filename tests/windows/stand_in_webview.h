@@ -97,6 +97,9 @@ struct Runtime {
   int failed_environments = 0;
   int failed_controllers = 0;
   HRESULT creation_error = E_FAIL;
+  // How many responses each environment makes before it runs out of memory
+  // (E_OUTOFMEMORY); -1 for no end.
+  int responses = -1;
 };
 
 // Clears the record, the page and the runtime before a run.
