@@ -12,14 +12,10 @@ namespace slm::win32 {
 Result<UniqueHandle> create_new_folder(const NativePath& path, PSECURITY_DESCRIPTOR descriptor) {
   if (descriptor == nullptr) return unexpected(os_error(ERROR_INVALID_SECURITY_DESCR));
   std::wstring nt_path = L"\\??\\" + path.native();
-  if (nt_path.size() * sizeof(wchar_t) > 0xFFFE)
-    return unexpected(os_error(ERROR_FILENAME_EXCED_RANGE));
-  UNICODE_STRING name;
-  name.Buffer = nt_path.data();
-  name.Length = static_cast<USHORT>(nt_path.size() * sizeof(wchar_t));
-  name.MaximumLength = name.Length;
+  Result<UNICODE_STRING> name = counted_string(nt_path);
+  if (!name) return unexpected(name.error());
   OBJECT_ATTRIBUTES attributes;
-  InitializeObjectAttributes(&attributes, &name, OBJ_CASE_INSENSITIVE, nullptr, descriptor);
+  InitializeObjectAttributes(&attributes, &*name, OBJ_CASE_INSENSITIVE, nullptr, descriptor);
   IO_STATUS_BLOCK io = {};
   HANDLE folder = nullptr;
   const NTSTATUS status = NtCreateFile(

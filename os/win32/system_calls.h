@@ -22,11 +22,6 @@ namespace slm::win32 {
 // counts) and well-formed UTF-16.
 std::optional<std::string> environment_variable(const char* name);
 
-// file_entries.cpp: whether `handle`, or the entry at `path` it was opened from, is a reparse
-// point (a junction or a symbolic link). Both are asked: Wine opens through a
-// link even when told not to, and shows the link only in the path's attributes.
-bool is_reparse_point(HANDLE handle, const NativePath& path);
-
 // prefetch.cpp: asks the system to read the pages of `bytes` into memory in
 // large reads ahead of their use (PrefetchVirtualMemory, where kernel32 has
 // it). Only a hint: nothing is reported, nothing changes where it is missing.

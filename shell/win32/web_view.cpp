@@ -49,11 +49,20 @@ std::wstring local_app_data_folder() {
 }
 
 // The web view's profile, named after the application in the local
-// application-data folder, created with its missing parents.
+// application-data folder. That folder, and what is in it, may be changed by
+// the unelevated programs of the account it belongs to, which need not be the
+// one the program was elevated to: a junction planted there would have this
+// process make a folder wherever it may. So only the profile folder itself is
+// made, through no link at its name or at its parent's (win32::make_folder_in);
+// nothing is made above it, since a signed-in account's folder is there.
+// Leaving the creation to the browser's processes, which run as that account,
+// would not do: whether the runtime makes a missing folder there or in this
+// process is not said.
 std::wstring make_profile_folder() {
-  const NativePath folder =
-      NativePath(local_app_data_folder()) / NativePath::from_utf8(config::kIdentifier);
-  if (const Result<void> made = win32::make_folder_with_parents(folder); !made)
+  const NativePath parent(local_app_data_folder());
+  const NativePath name = NativePath::from_utf8(config::kIdentifier);
+  const NativePath folder = parent / name;
+  if (const Result<void> made = win32::make_folder_in(parent, name); !made)
     fail_fast("Failed to setup app: cannot create the profile folder " +
               utf8_from_wide_lossy(folder.native()) + ": " +
               describe_hresult(HRESULT_FROM_WIN32(static_cast<DWORD>(made.error().code))));
