@@ -66,11 +66,12 @@ class FileReader {
   // quoted path and the arguments after one space each, never quoted; POSIX:
   // one argv element each). No argument holds a NUL. Standard handles and
   // environment are the caller's (Windows: but TEMP and TMP, the work folder).
-  // The current folder is never the caller's, since a program the installer
-  // runs by a bare name is looked for there first and the folder the setup
-  // was started from may be one that any program can write: Windows the
-  // system folder (the work folder, held open with delete access, cannot be
-  // a process's current folder), POSIX the work folder.
+  // The current folder is never the caller's, since what the installer names
+  // without a folder is looked for there (on Windows, a program it runs by a
+  // bare name, before System32) and the folder the setup was started from may
+  // be one that any program can write: Windows the system folder (the work
+  // folder, held open with delete access, cannot be a process's current
+  // folder), POSIX the work folder.
   virtual Result<std::unique_ptr<InstallerProcess>> start(std::span<const std::string> args) = 0;
 };
 

@@ -75,7 +75,7 @@ Result<std::unique_ptr<InstallerProcess>> start_from_descriptor(int program_fd,
   argv.push_back(nullptr);
 
   // The installer starts in the folder its file lies in, the run's own, never
-  // in the one the setup was started from: a program it runs by a bare name
+  // in the one the setup was started from: what it names without a folder
   // must not be found in a folder others can write.
   const std::optional<NativePath> folder = program_path.parent();
   if (!folder) return unexpected(os_error(EINVAL));

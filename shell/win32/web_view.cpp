@@ -53,11 +53,11 @@ std::wstring local_app_data_folder() {
 // the unelevated programs of the account it belongs to, which need not be the
 // one the program was elevated to: a junction planted there would have this
 // process make a folder wherever it may. So only the profile folder itself is
-// made, through no link at its name or at its parent's (win32::make_folder_in);
-// nothing is made above it, since a signed-in account's folder is there.
-// Leaving the creation to the browser's processes, which run as that account,
-// would not do: whether the runtime makes a missing folder there or in this
-// process is not said.
+// made, through no link at its name or at its parent's (win32::make_folder_in),
+// and nothing above it: the local application-data folder of an account
+// signed in at the desktop exists. Leaving the creation to the browser's processes, which run as
+// that account, would not do: whether the runtime makes a missing folder there or in this process
+// is not said.
 std::wstring make_profile_folder() {
   const NativePath parent(local_app_data_folder());
   const NativePath name = NativePath::from_utf8(config::kIdentifier);
