@@ -9,15 +9,18 @@
 
 namespace slm {
 
+enum class Quoting { when_needed, always };
+
 // One argument quoted by the standard Windows rules: in double quotes when it
-// holds a space or a tab or is empty; backslashes doubled where they precede a
-// double quote or the closing quote; a double quote inside escaped with a
-// backslash.
+// holds a space or a tab or is empty (or always, when asked); backslashes
+// doubled where they precede a double quote or the closing quote; a double
+// quote inside escaped with a backslash.
 template <class Char>
-std::basic_string<Char> quote_windows_argument(std::basic_string_view<Char> arg) {
-  const bool quote = arg.empty() || std::any_of(arg.begin(), arg.end(), [](Char c) {
-                       return c == Char(' ') || c == Char('\t');
-                     });
+std::basic_string<Char> quote_windows_argument(std::basic_string_view<Char> arg,
+                                               Quoting quoting = Quoting::when_needed) {
+  const bool quote =
+      quoting == Quoting::always || arg.empty() ||
+      std::any_of(arg.begin(), arg.end(), [](Char c) { return c == Char(' ') || c == Char('\t'); });
   std::basic_string<Char> out;
   if (quote) out += Char('"');
   std::size_t backslashes = 0;
@@ -53,7 +56,9 @@ std::basic_string<Char> verbatim_command_line(std::basic_string_view<Char> progr
   return line;
 }
 
-// The program in double quotes, one space, and `arg` quoted as one argument.
+// The program in double quotes, one space, and `arg` in double quotes as one
+// argument, whatever it holds: explorer.exe splits its command line into fields
+// at commas and equals signs too, and only double quotes keep them in a field.
 template <class Char>
 std::basic_string<Char> single_argument_command_line(std::basic_string_view<Char> program,
                                                      std::basic_string_view<Char> arg) {
@@ -62,7 +67,7 @@ std::basic_string<Char> single_argument_command_line(std::basic_string_view<Char
   line += program;
   line += Char('"');
   line += Char(' ');
-  line += quote_windows_argument(arg);
+  line += quote_windows_argument(arg, Quoting::always);
   return line;
 }
 

@@ -68,8 +68,14 @@ class FileReader {
   // Starts this file as a program, without waiting for it. The command line is
   // the file's full path, then each of `args` exactly as given (Windows: the
   // quoted path and the arguments after one space each, never quoted; POSIX:
-  // one argv element each). No argument holds a NUL. Standard handles,
-  // environment and current folder are the caller's.
+  // one argv element each). No argument holds a NUL. Standard handles and
+  // environment are the caller's (Windows: but TEMP and TMP, the work folder).
+  // The current folder is never the caller's, since what the installer names
+  // without a folder is looked for there (on Windows, a program it runs by a
+  // bare name, before System32) and the folder the setup was started from may
+  // be one that any program can write: Windows the system folder (the work
+  // folder, held open with delete access, cannot be a process's current
+  // folder), POSIX the work folder.
   virtual Result<std::unique_ptr<InstallerProcess>> start(std::span<const std::string> args) = 0;
 };
 

@@ -37,7 +37,15 @@ class PosixInstallerProcess final : public InstallerProcess {
 // threads whose locks the child may have inherited held. On failure the
 // child reports its errno through `report_fd` (close-on-exec, so a successful
 // start reports nothing).
-[[noreturn]] void exec_child(int program_fd, char* const argv[], int report_fd) {
+[[noreturn]] void report_and_exit(int report_fd) {
+  const int error = errno;
+  tolerate(::write(report_fd, &error, sizeof error),
+           "with no report the parent sees the installer end with status 127");
+  ::_exit(127);
+}
+
+[[noreturn]] void exec_child(int program_fd, int folder_fd, char* const argv[], int report_fd) {
+  if (::fchdir(folder_fd) != 0) report_and_exit(report_fd);
   struct sigaction default_action = {};
   default_action.sa_handler = SIG_DFL;
   constexpr std::string_view kValidArguments = "this fails only for invalid arguments";
@@ -46,10 +54,7 @@ class PosixInstallerProcess final : public InstallerProcess {
   ::sigemptyset(&no_signals);
   tolerate(::sigprocmask(SIG_SETMASK, &no_signals, nullptr), kValidArguments);
   ::fexecve(program_fd, argv, environ);
-  const int error = errno;
-  tolerate(::write(report_fd, &error, sizeof error),
-           "with no report the parent sees the installer end with status 127");
-  ::_exit(127);
+  report_and_exit(report_fd);
 }
 
 void reap(pid_t pid) {
@@ -69,6 +74,14 @@ Result<std::unique_ptr<InstallerProcess>> start_from_descriptor(int program_fd,
   for (std::string& s : strings) argv.push_back(s.data());
   argv.push_back(nullptr);
 
+  // The installer starts in the folder its file lies in, the run's own, never
+  // in the one the setup was started from: what it names without a folder
+  // must not be found in a folder others can write.
+  const std::optional<NativePath> folder = program_path.parent();
+  if (!folder) return unexpected(os_error(EINVAL));
+  UniqueFd folder_fd(::open(folder->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!folder_fd) return unexpected(last_os_error());
+
   int pipe_fds[2];
   if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return unexpected(last_os_error());
   UniqueFd report_read(pipe_fds[0]);
@@ -76,7 +89,7 @@ Result<std::unique_ptr<InstallerProcess>> start_from_descriptor(int program_fd,
 
   const pid_t pid = ::fork();
   if (pid < 0) return unexpected(last_os_error());
-  if (pid == 0) exec_child(program_fd, argv.data(), report_write.get());
+  if (pid == 0) exec_child(program_fd, folder_fd.get(), argv.data(), report_write.get());
 
   report_write.reset();
   int child_error = 0;

@@ -1,7 +1,7 @@
 #include "os/win32/system_calls.h"  // windows.h first
 
-#include "os/win32/nt_object_name.h"
 #include "win32/errors.h"
+#include "win32/nt_object_name.h"
 
 namespace slm::win32 {
 

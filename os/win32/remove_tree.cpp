@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "installer/work_folder_name.h"
-#include "os/win32/nt_object_name.h"
+#include "win32/nt_object_name.h"
 
 namespace slm::win32 {
 

@@ -22,20 +22,16 @@ namespace slm::win32 {
 // counts) and well-formed UTF-16.
 std::optional<std::string> environment_variable(const char* name);
 
-// file_entries.cpp: whether `handle`, or the entry at `path` it was opened from, is a reparse
-// point (a junction or a symbolic link). Both are asked: Wine opens through a
-// link even when told not to, and shows the link only in the path's attributes.
-bool is_reparse_point(HANDLE handle, const NativePath& path);
-
 // prefetch.cpp: asks the system to read the pages of `bytes` into memory in
 // large reads ahead of their use (PrefetchVirtualMemory, where kernel32 has
 // it). Only a hint: nothing is reported, nothing changes where it is missing.
 void prefetch_memory(std::span<const std::uint8_t> bytes);
 
-// windows_folder.cpp: the Windows folder (GetWindowsDirectoryW), and the
-// folder work folders are made in, its "Temp"; the system's error when it
-// cannot be read.
+// windows_folder.cpp: the Windows folder (GetSystemWindowsDirectoryW), the
+// system folder (GetSystemDirectoryW), and the folder work folders are made
+// in, the Windows folder's "Temp"; the system's error when it cannot be read.
 Result<NativePath> windows_folder();
+Result<NativePath> system_folder();
 Result<NativePath> temp_folder();
 
 // registry.cpp: `subkey` under `root`, opened with KEY_READ; null when it
@@ -85,15 +81,17 @@ Result<std::unique_ptr<WorkFolder>> make_work_folder(
     const FolderCreator& create = create_new_folder);
 
 // start_process.cpp: CreateProcessW of `program` with `command_line` (which
-// the call may change in place), no handle inherited, the current folder the
-// caller's, and `environment` (a UTF-16 block, with CREATE_UNICODE_ENVIRONMENT
-// in `flags`) or, when null, the caller's. The new process's handle; null when
-// it could not be started, the thread's last error saying why.
+// the call may change in place), no handle inherited, `environment` (a UTF-16
+// block, with CREATE_UNICODE_ENVIRONMENT in `flags`) or, when null, the
+// caller's, and `current_folder` or, when null, the caller's. The new
+// process's handle; null when it could not be started, the thread's last
+// error saying why.
 UniqueHandle start_process(const wchar_t* program, std::wstring& command_line, DWORD flags,
-                           const wchar_t* environment);
+                           const wchar_t* environment, const wchar_t* current_folder = nullptr);
 
 // installer_process.cpp: starts `program` with `command_line` and the UTF-16
-// `environment` block (CreateProcessW, nothing else changed).
+// `environment` block in the system folder (CreateProcessW, nothing else
+// changed).
 Result<std::unique_ptr<InstallerProcess>> start_installer(const NativePath& program,
                                                           std::wstring command_line,
                                                           const std::wstring& environment);

@@ -4,14 +4,31 @@
 
 namespace slm::win32 {
 
-Result<NativePath> windows_folder() {
+namespace {
+
+// A folder that `get` (GetSystemDirectoryW and the like) writes into a buffer.
+Result<NativePath> folder_from(UINT(WINAPI* get)(LPWSTR, UINT)) {
   std::wstring folder(MAX_PATH, L'\0');
-  if (!grow_until_fits(folder, [](std::wstring& buffer) {
-        return text_length_answer(
-            GetWindowsDirectoryW(buffer.data(), static_cast<UINT>(buffer.size())), buffer.size());
+  if (!grow_until_fits(folder, [get](std::wstring& buffer) {
+        return text_length_answer(get(buffer.data(), static_cast<UINT>(buffer.size())),
+                                  buffer.size());
       }))
     return unexpected(last_os_error());
   return NativePath(std::move(folder));
+}
+
+}  // namespace
+
+// The system's shared Windows folder. On a multi-session host, where the image
+// is not marked terminal-server aware, GetWindowsDirectoryW answers a private
+// folder in the user's profile instead; the program is so marked (--tsaware),
+// and this call gives the shared one either way.
+Result<NativePath> windows_folder() {
+  return folder_from(GetSystemWindowsDirectoryW);
+}
+
+Result<NativePath> system_folder() {
+  return folder_from(GetSystemDirectoryW);
 }
 
 // The user's own temporary folder (GetTempPathW, and GetTempPath2W too for an

@@ -3,6 +3,7 @@
 // the shell's page-call route (shell/page_call_route.h), and the GTK run loop.
 #include <gtk/gtk.h>
 #include <sys/random.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <atomic>
@@ -204,6 +205,12 @@ gboolean quit_loop(gpointer) {
 }  // namespace
 
 int run(Application app) {
+  // Nothing is looked up in the folder the program was started from, which
+  // may be one that others can write: a program or file named without a
+  // folder, by the program or a library on its behalf.
+  if (::chdir("/") != 0)
+    fail_fast(std::string("Failed to setup app: cannot leave the start folder: ") +
+              std::strerror(errno));
   static Shell shell;
   std::string key = make_bridge_key();
   shell.script = bridge_script(key, Transport::webkit_reply);

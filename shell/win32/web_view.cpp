@@ -53,11 +53,20 @@ std::wstring local_app_data_folder() {
 }
 
 // The web view's profile, named after the application in the local
-// application-data folder, created with its missing parents.
+// application-data folder. That folder, and what is in it, may be changed by
+// the unelevated programs of the account it belongs to, which need not be the
+// one the program was elevated to: a junction planted there would have this
+// process make a folder wherever it may. So only the profile folder itself is
+// made, through no link at its name or at its parent's (win32::make_folder_in),
+// and nothing above it: the local application-data folder of an account
+// signed in at the desktop exists. Leaving the creation to the browser's processes, which run as
+// that account, would not do: whether the runtime makes a missing folder there or in this process
+// is not said.
 std::wstring make_profile_folder() {
-  const NativePath folder =
-      NativePath(local_app_data_folder()) / NativePath::from_utf8(config::kIdentifier);
-  if (const Result<void> made = win32::make_folder_with_parents(folder); !made)
+  const NativePath parent(local_app_data_folder());
+  const NativePath name = NativePath::from_utf8(config::kIdentifier);
+  const NativePath folder = parent / name;
+  if (const Result<void> made = win32::make_folder_in(parent, name); !made)
     fail_fast("Failed to setup app: cannot create the profile folder " +
               utf8_from_wide_lossy(folder.native()) + ": " +
               describe_hresult(HRESULT_FROM_WIN32(static_cast<DWORD>(made.error().code))));
@@ -238,6 +247,7 @@ void WebView::discard() {
              "an environment let go of takes its handlers with it");
   view_.Reset();
   controller_.Reset();
+  not_found_.Reset();
   environment_.Reset();
 }
 
@@ -261,6 +271,11 @@ HRESULT WebView::environment_created(HRESULT result, ICoreWebView2Environment* e
             return S_OK;
           }).Get(),
           &browser_exited_token_));
+  // Made now, so that a request that comes when no response can be made is
+  // still answered, never passed on to whatever listens on the loopback.
+  if (!set_up(environment_->CreateWebResourceResponse(nullptr, 404, L"Not Found", L"", &not_found_),
+              "cannot serve the page"))
+    return S_OK;
   auto created = ControllerCreated::make([this](HRESULT result, ICoreWebView2Controller* made) {
     return controller_created(result, made);
   });
@@ -489,18 +504,25 @@ HRESULT WebView::script_added(HRESULT result, LPCWSTR) {
   return S_OK;
 }
 
+// Every request the filter hands over is one of the own origin, and only the
+// program answers it: with the file, else 404, a request it cannot read
+// included. A request left unanswered would go to the network, where the
+// origin's host is this machine's loopback address: any program there could
+// answer as the page's own origin, and its document would get the bridge's
+// script and key. When the runtime cannot make a response just then, the 404
+// made with the environment answers (it has no body that an answer uses up).
 HRESULT WebView::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
   ComPtr<ICoreWebView2WebResourceRequest> request;
   win32::UniqueCoTaskString uri_text;
-  if (FAILED(args->get_Request(&request)) || FAILED(request->get_Uri(uri_text.put()))) return S_OK;
-  std::string uri = text_of(uri_text);
-  if (!is_own_origin(uri, origin_)) return S_OK;
-
-  std::optional<ServedFile> file = app_.serve_file(std::string_view(uri).substr(origin_.size()));
+  std::optional<ServedFile> file;
+  if (SUCCEEDED(args->get_Request(&request)) && SUCCEEDED(request->get_Uri(uri_text.put()))) {
+    const std::string uri = text_of(uri_text);
+    if (is_own_origin(uri, origin_))
+      file = app_.serve_file(std::string_view(uri).substr(origin_.size()));
+  }
   ComPtr<ICoreWebView2WebResourceResponse> response;
   constexpr std::string_view kOnlyOutOfMemory =
-      "this fails only when memory runs out; the response then stays null and the request is "
-      "left to the web view, as one we do not serve";
+      "this fails only when memory runs out; the 404 made with the environment answers then";
   if (file) {
     std::wstring headers = L"Content-Type: " + wide_from_utf8_lossy(file->content_type);
     tolerate(environment_->CreateWebResourceResponse(stream_over(file->body).Get(), 200, L"OK",
@@ -510,7 +532,7 @@ HRESULT WebView::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
     tolerate(environment_->CreateWebResourceResponse(nullptr, 404, L"Not Found", L"", &response),
              kOnlyOutOfMemory);
   }
-  return args->put_Response(response.Get());
+  return args->put_Response(response ? response.Get() : not_found_.Get());
 }
 
 // The view's web messages arrive as strings along the page-call route; each

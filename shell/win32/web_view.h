@@ -83,6 +83,9 @@ class WebView {
   EventRegistrationToken browser_exited_token_{};
   RecoveryRules recovery_;
   ComPtr<ICoreWebView2Environment> environment_;
+  // The answer to a request of the own origin when the runtime cannot make
+  // one at the time (serve says why), made with the environment.
+  ComPtr<ICoreWebView2WebResourceResponse> not_found_;
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> view_;
 };

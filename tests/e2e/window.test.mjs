@@ -1,7 +1,9 @@
 // The real Linux program: its window, the page through the real bridge, the
 // install flow with the fake and the demo inner installer, and how it ends.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import {
+  existsSync, mkdirSync, readFileSync, readdirSync, readlinkSync, rmSync, writeFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -49,12 +51,20 @@ describe('the window', () => {
     }
   });
 
-  test('shows the product version and the default folder through the real bridge', async () => {
+  test('shows the product version and the default folder through the real bridge, works in /, fails a file it lacks', async () => {
     const base = programFiles('default');
     const app = await launch(display.display, { env: { ProgramW6432: base } });
     try {
       await waitFor('the footer', async () => (await text(app.driver, 'ver')) === 'V0.18.0');
       assert.equal(await text(app.driver, 'path'), `${base}/salt marsh`);
+      // Started from the sources' folder, the program works in "/": nothing
+      // named without a folder is looked up where it was started.
+      assert.equal(readlinkSync(`/proc/${app.child.pid}/cwd`), '/');
+      // A file of the own origin that the program lacks fails to load: the
+      // scheme is the program's alone, nothing else is asked for it.
+      const missing = await app.driver.executeAsyncScript(`const done = arguments[0];
+        fetch('missing.js').then((r) => done('answered ' + r.status), (e) => done(e.name));`);
+      assert.equal(missing, 'TypeError');
     } finally {
       await app.stop();
     }

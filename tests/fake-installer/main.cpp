@@ -1,6 +1,7 @@
 // The fake inner installer. Records its command line to the file named by
 // SLM_FAKE_RECORD, its TEMP and TMP (one line each) to the file named by
-// SLM_FAKE_TEMP_RECORD, and on Windows the path of the file behind the handle
+// SLM_FAKE_TEMP_RECORD, its current folder (one line, UTF-8) to the file named
+// by SLM_FAKE_FOLDER_RECORD, and on Windows the path of the file behind the handle
 // numbered SLM_FAKE_HANDLE to the file named by SLM_FAKE_HANDLE_RECORD. It
 // sleeps SLM_FAKE_SLEEP_MS milliseconds when set, and exits with the decimal
 // code in SLM_FAKE_EXIT (0 when unset): any 32-bit value, written signed or
@@ -13,6 +14,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -51,6 +53,11 @@ int main(int argc, char** argv) {
     const char* temp = std::getenv("TEMP");
     const char* tmp = std::getenv("TMP");
     std::ofstream(file, std::ios::binary) << (temp ? temp : "") << '\n' << (tmp ? tmp : "") << '\n';
+  }
+  if (const char* file = std::getenv("SLM_FAKE_FOLDER_RECORD")) {
+    const std::u8string folder = std::filesystem::current_path().u8string();
+    std::ofstream(file, std::ios::binary)
+        << std::string_view(reinterpret_cast<const char*>(folder.data()), folder.size()) << '\n';
   }
   if (const char* handle = std::getenv("SLM_FAKE_HANDLE")) slm::fake::record_handle_path(handle);
   if (const char* sleep_ms = std::getenv("SLM_FAKE_SLEEP_MS")) {

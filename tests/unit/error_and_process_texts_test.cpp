@@ -142,13 +142,30 @@ TEST(WorkFolderName, OnlyExactlySuchANameIsARunFolder) {
   }
 }
 
-TEST(CommandLine, ExplorerGetsOneQuotedArgument) {
-  EXPECT_EQ(single_argument_command_line<wchar_t>(L"C:\\Windows\\explorer.exe",
-                                                  L"C:\\Program Files\\salt marsh\\desktop.exe"),
-            L"\"C:\\Windows\\explorer.exe\" \"C:\\Program Files\\salt marsh\\desktop.exe\"");
-  EXPECT_EQ(single_argument_command_line<wchar_t>(L"e.exe", L"C:\\x\\desktop.exe"),
-            L"\"e.exe\" C:\\x\\desktop.exe");
+class ExplorerCommandLine : public ::testing::TestWithParam<QuoteCase> {};
+
+// explorer.exe splits at commas and equals signs as well as at spaces, so the
+// path is always one quoted field.
+TEST_P(ExplorerCommandLine, GivesThePathAsOneQuotedArgument) {
+  EXPECT_EQ(single_argument_command_line<char>("C:\\Windows\\explorer.exe", GetParam().arg),
+            "\"C:\\Windows\\explorer.exe\" " + std::string(GetParam().quoted));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExplorerCommandLine,
+    ::testing::Values(
+        QuoteCase{"C:\\x\\desktop.exe", "\"C:\\x\\desktop.exe\""},
+        QuoteCase{"C:\\Program Files\\salt marsh\\desktop.exe",
+                  "\"C:\\Program Files\\salt marsh\\desktop.exe\""},
+        QuoteCase{"C:\\a,b\\desktop.exe", "\"C:\\a,b\\desktop.exe\""},
+        QuoteCase{"C:\\x,/root,C:\\y\\desktop.exe", "\"C:\\x,/root,C:\\y\\desktop.exe\""},
+        QuoteCase{"C:\\a;b\\desktop.exe", "\"C:\\a;b\\desktop.exe\""},
+        QuoteCase{"C:\\a=b\\desktop.exe", "\"C:\\a=b\\desktop.exe\""},
+        QuoteCase{"C:\\a, b; c\\salt marsh.exe", "\"C:\\a, b; c\\salt marsh.exe\""},
+        QuoteCase{"\\\\server\\share,1\\desktop.exe", "\"\\\\server\\share,1\\desktop.exe\""},
+        // Backslashes before the closing quote are doubled.
+        QuoteCase{"C:\\x\\", "\"C:\\x\\\\\""}),
+    slm::testing_support::CaseName());
 
 TEST(Unicode, Utf16ToUtf8StrictRefusesUnpairedSurrogates) {
   EXPECT_EQ(utf8_from_utf16(u"salt marsh \u00E9\U0001F30A"), "salt marsh \xC3\xA9\xF0\x9F\x8C\x8A");

@@ -20,6 +20,7 @@
 #include "installer/work_folder_name.h"
 #include "os/face_system.h"
 #include "shell/make_folder_dialog.h"
+#include "tests/support/current_folder.h"
 #include "tests/support/files.h"
 #include "tests/support/posix.h"
 #include "tests/support/text.h"
@@ -114,6 +115,20 @@ TEST_F(PosixInstall, RunsTheInstallerWithExactlyTwoArguments) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(program.parent_path()))) << "run folder deleted";
     EXPECT_TRUE(fs::is_directory(work_folder())) << "folder of work folders kept";
   }
+}
+
+// Started from a folder anyone may write (the person's downloads), the
+// installer still works in its own run folder.
+TEST_F(PosixInstall, RunsTheInstallerInItsRunFolderWhereverTheSetupRuns) {
+  const fs::path folder_record = base_ / "folder.txt";
+  env_.set("SLM_FAKE_FOLDER_RECORD", folder_record);
+  fs::create_directory(base_ / "downloads");
+  {
+    testing_support::CurrentFolder started_in(base_ / "downloads");
+    ASSERT_EQ(install("/opt/salt marsh"), std::nullopt);
+  }
+  const fs::path program = lines_of(read_file(record_file())).at(0);
+  EXPECT_EQ(lines_of(read_file(folder_record)), std::vector<std::string>{program.parent_path()});
 }
 
 TEST_F(PosixInstall, JudgesTheExitStatus) {

@@ -1,7 +1,9 @@
-// The program's executable image as Windows reads it: its subsystem, the DLLs
-// it imports at load time, and its resources (manifest, version block, icon
-// group).
+// The program's executable image as Windows reads it: its subsystem, the flags
+// of its headers, the DLLs it imports at load time, and its resources
+// (manifest, version block, icon group).
 #include <windows.h>
+// After windows.h, which it needs.
+#include <imagehlp.h>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +29,9 @@ class Image {
     headers_ = at<IMAGE_NT_HEADERS64>(static_cast<std::size_t>(dos->e_lfanew));
   }
 
+  const IMAGE_FILE_HEADER& file() const { return headers_->FileHeader; }
   const IMAGE_OPTIONAL_HEADER64& optional() const { return headers_->OptionalHeader; }
+  std::string& bytes() { return bytes_; }
 
   std::vector<std::string> imported_dlls() const {
     std::vector<std::string> names;
@@ -61,6 +65,41 @@ class Image {
 TEST(ProgramImage, IsAGraphicalProgramWithoutConsole) {
   Image image(read_needed_file(SLM_PROGRAM_PATH));
   EXPECT_EQ(image.optional().Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+}
+
+// Started from a share or a removable drive, the image is read whole before it
+// runs, not page by page from there after its signature was checked; on a
+// multi-session host the system gives it the shared Windows folder; and the
+// usual hardening of the address space.
+TEST(ProgramImage, CarriesTheFlagsThatKeepItsPagesAndItsWindowsFolderFixed) {
+  Image image(read_needed_file(SLM_PROGRAM_PATH));
+  const DWORD file = image.file().Characteristics;
+  const DWORD dll = image.optional().DllCharacteristics;
+  const struct {
+    const char* name;
+    DWORD field, bit;
+  } flags[] = {{"NET_RUN_FROM_SWAP", file, IMAGE_FILE_NET_RUN_FROM_SWAP},
+               {"REMOVABLE_RUN_FROM_SWAP", file, IMAGE_FILE_REMOVABLE_RUN_FROM_SWAP},
+               {"EXECUTABLE_IMAGE", file, IMAGE_FILE_EXECUTABLE_IMAGE},
+               {"LARGE_ADDRESS_AWARE", file, IMAGE_FILE_LARGE_ADDRESS_AWARE},
+               {"TERMINAL_SERVER_AWARE", dll, IMAGE_DLLCHARACTERISTICS_TERMINAL_SERVER_AWARE},
+               {"NX_COMPAT", dll, IMAGE_DLLCHARACTERISTICS_NX_COMPAT},
+               {"DYNAMIC_BASE", dll, IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE},
+               {"HIGH_ENTROPY_VA", dll, IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA}};
+  for (const auto& flag : flags) EXPECT_TRUE(flag.field & flag.bit) << flag.name;
+}
+
+// The flags are set after the link; the header's checksum must be that of the
+// file as it is.
+TEST(ProgramImage, HeaderChecksumIsTheFilesOwn) {
+  Image image(read_needed_file(SLM_PROGRAM_PATH));
+  DWORD in_header = 0;
+  DWORD computed = 0;
+  ASSERT_NE(CheckSumMappedFile(image.bytes().data(), static_cast<DWORD>(image.bytes().size()),
+                               &in_header, &computed),
+            nullptr);
+  EXPECT_EQ(in_header, image.optional().CheckSum);
+  EXPECT_EQ(computed, in_header);
 }
 
 // Windows takes these from the system folder whatever the search order: the

@@ -274,6 +274,8 @@ struct ServeCase {
   const char* file;  // whose bytes come back; nullptr: "not found" or not taken
   const wchar_t* content_type;
   int status;  // 0: the shell leaves the request alone
+  // Responses the runtime makes before it runs out of memory; -1: no end.
+  int responses = -1;
 };
 
 void PrintTo(const ServeCase& c, std::ostream* out) {
@@ -289,7 +291,8 @@ TEST_P(ServesFromTheApplication, ByteExactWithItsContentTypeAndNoPolicy) {
                            [&](PageSide& page) {
                              response = page.request(c.uri);
                              shell::request_exit();
-                           }}),
+                           }},
+                      {.responses = c.responses}),
             0);
   if (c.status == 0) {
     EXPECT_FALSE(response.has_value());
@@ -314,6 +317,10 @@ INSTANTIATE_TEST_SUITE_P(
                               SLM_INDEX_HTML_PATH, L"text/html", 200},
                     ServeCase{"NotFound", L"http://saltmarsh.localhost/missing.js", nullptr,
                               nullptr, 404},
+                    // Only the 404 made with the environment: the page is not
+                    // left to whatever listens on the loopback address.
+                    ServeCase{"ThePageWhenNoResponseCanBeMadeAsNotFound",
+                              L"http://saltmarsh.localhost/index.html", nullptr, nullptr, 404, 1},
                     ServeCase{"AnotherOriginLeftAlone", L"https://elsewhere.example/index.html",
                               nullptr, nullptr, 0}),
     [](const testing::TestParamInfo<ServeCase>& info) { return std::string(info.param.name); });

@@ -744,9 +744,14 @@ class Environment final : public Object<ICoreWebView2Environment5> {
   HRESULT STDMETHODCALLTYPE
   CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
                             ICoreWebView2WebResourceResponse** response) override {
+    if (responses_left_ == 0) return E_OUTOFMEMORY;
+    if (responses_left_ > 0) --responses_left_;
     *response = make<Response>(content, status, reason, headers).Detach();
     return S_OK;
   }
+
+ private:
+  int responses_left_ = g_runtime.responses;
 };
 
 }  // namespace

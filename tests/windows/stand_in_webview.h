@@ -109,6 +109,9 @@ struct Runtime {
   // Older runtimes have no ICoreWebView2Environment5, and with it no
   // BrowserProcessExited.
   bool browser_exit_event = true;
+  // How many responses each environment makes before it runs out of memory
+  // (E_OUTOFMEMORY); -1 for no end.
+  int responses = -1;
 };
 
 // Clears the record, the page and the runtime before a run.

@@ -17,6 +17,7 @@
 #include "installer/work_folder_name.h"
 #include "os/face_system.h"
 #include "os/win32/system_calls.h"
+#include "tests/support/current_folder.h"
 #include "tests/windows/backend/support.h"
 
 namespace slm::testing {
@@ -117,7 +118,7 @@ TEST_F(InstallTest, WorkFolderLiesInTheWindowsFoldersTempAndIsGoneAfterwards) {
   ScopedVariable tmp{L"TMP", temp().native()};
   ScopedVariable temp_variable{L"TEMP", temp().native()};
   wchar_t windows[MAX_PATH];
-  ASSERT_NE(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
+  ASSERT_NE(GetSystemWindowsDirectoryW(windows, MAX_PATH), 0u);
   const fs::path windows_temp = fs::path(windows) / L"Temp";
   std::unique_ptr<System> host = make_face_system();
   Result<NativePath> temp_dir = host->temp_dir();
@@ -149,12 +150,25 @@ TEST_F(InstallTest, InstallerGetsItsQuotedPathThenSilentAndTheFolderBare) {
   }
 }
 
-// The installer's own temporary files go into the protected folder.
-TEST_F(InstallTest, InstallerSeesTempAndTmpInItsWorkFolder) {
+// The installer's own temporary files go into the protected folder; it works
+// in the system folder, not in the folder the setup was started from (the
+// person's downloads, which any of their programs may write), where a program
+// that its script runs by a bare name would be looked for first.
+TEST_F(InstallTest, InstallerWorksInTheSystemFolderAndSeesTempAndTmpInItsWorkFolder) {
   ScopedVariable tmp{L"tmp", L"C:\\elsewhere"};
-  ASSERT_EQ(install("C:\\x"), std::nullopt);
+  const fs::path folder_record = scratch_.path() / L"folder.txt";
+  ScopedVariable record_folder{L"SLM_FAKE_FOLDER_RECORD", folder_record.native()};
+  fs::create_directory(scratch_.path() / L"downloads");
+  {
+    testing_support::CurrentFolder started_in(scratch_.path() / L"downloads");
+    ASSERT_EQ(install("C:\\x"), std::nullopt);
+  }
   const fs::path folder = take_record().program.parent_path();
   EXPECT_EQ(read_file(temp_record()), path_text(folder) + "\n" + path_text(folder) + "\n");
+  wchar_t system[MAX_PATH];
+  const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+  ASSERT_NE(length, 0u);
+  EXPECT_EQ(read_file(folder_record), path_text(std::wstring(system, length)) + "\n");
 }
 
 // A handle that this process made inheritable (as any thread may, at any

@@ -10,7 +10,7 @@ namespace {
 
 std::filesystem::path windows_folder() {
   wchar_t folder[MAX_PATH];
-  const UINT length = GetWindowsDirectoryW(folder, MAX_PATH);
+  const UINT length = GetSystemWindowsDirectoryW(folder, MAX_PATH);
   return std::wstring(folder, length);
 }
 
