@@ -13,10 +13,10 @@ namespace slm::shell {
 
 namespace {
 
-// As early as the DLL search's restriction (system_library.cpp), before every
-// other static initialiser of the program. Only the C runtime and the system
-// are ready: the buffer is fixed, and the message built from constants.
-[[gnu::constructor(101)]] void leave_the_start_folder() {
+// Right after the DLL search's restriction (dll_search_guard.cpp, 101), before
+// every other static initialiser of the program. Only the C runtime and the
+// system are ready: the buffer is fixed, and the message built from constants.
+[[gnu::constructor(102)]] void leave_the_start_folder() {
   wchar_t system[MAX_PATH];
   const UINT length = GetSystemDirectoryW(system, MAX_PATH);
   if (length == 0 || length >= MAX_PATH || !SetCurrentDirectoryW(system))
