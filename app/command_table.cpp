@@ -49,7 +49,11 @@ constexpr CommandDeclaration kCommands[] = {
      },
      [](std::exception_ptr failure) {
        return CallAnswer::reject(std::string(kJobFailurePrefix) + job_failure_text(failure));
-     }},
+     },
+     // A page made anew, or a native window that took its place, finds the
+     // install still running and waits for its outcome; two inner installers
+     // would share one payload file.
+     true},
     {"launch_and_exit", "dir", Runs::on_window_thread,
      [](Commands& commands, const std::string& dir) {
        commands.launch_and_exit(dir);
@@ -68,6 +72,13 @@ constexpr CommandDeclaration kCommands[] = {
      },
      nullptr},
 };
+
+constexpr bool at_most_one_joins() {
+  int joining = 0;
+  for (const CommandDeclaration& command : kCommands) joining += command.joins_running ? 1 : 0;
+  return joining <= 1;
+}
+static_assert(at_most_one_joins(), "the dispatcher keeps the calls of one joining command");
 
 }  // namespace
 

@@ -7,12 +7,14 @@
 // run on the window thread are answered before dispatch() returns, so calls are
 // answered in the order they arrive; blocking commands run as one job each on
 // the JobThreads and are answered from that thread when the job ends. The
-// dispatcher keeps no state and takes no lock.
+// one state it keeps is the calls that joined the running job of the command
+// that joins (install): they are answered with its answer.
 //
 // The responder (common/page_call.h) is therefore called on the window thread
 // for the commands that run there and for argument rejections, and from a job's
 // thread for the answers of blocking commands.
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -24,7 +26,8 @@ namespace slm {
 
 class Dispatcher {
  public:
-  Dispatcher(Commands& commands, JobThreads& jobs) : commands_(commands), jobs_(jobs) {}
+  Dispatcher(Commands& commands, JobThreads& jobs);
+  ~Dispatcher();
 
   // Handles one call: `args` is the call's arguments object (null when the
   // page passed none). Returns false when `name` is not in the command
@@ -33,8 +36,17 @@ class Dispatcher {
   bool dispatch(std::string_view name, const nlohmann::json& args, const Responder& respond) const;
 
  private:
+  struct Joined;
+
+  // Whether the call of the joining command that `respond` answers joined the
+  // running job; if none runs, its job now does, and `respond` becomes the
+  // answer of every call that joins it.
+  bool join(Responder& respond) const;
+
   Commands& commands_;
   JobThreads& jobs_;
+  // Reached by the running job: like the commands, it lives until the process ends.
+  std::unique_ptr<Joined> joined_;
 };
 
 }  // namespace slm
