@@ -207,6 +207,7 @@ void show_native_window(std::string reason) {
   if (g_shell->native) return;
   g_shell->native = true;
   std::optional<std::string> running = g_shell->route->install_running();
+  g_shell->route->document_began();  // the page's answers go nowhere now
   g_signal_handlers_disconnect_by_func(g_shell->page.window,
                                        reinterpret_cast<gpointer>(gtk_main_quit), nullptr);
   gtk_widget_destroy(g_shell->page.window);

@@ -13,6 +13,7 @@ namespace slm::shell {
 namespace {
 
 constexpr guint kPulseMs = 100;
+constexpr int kColumnWidth = 440;
 
 struct NativeWindow {
   explicit NativeWindow(CallHandler call, std::function<void(std::function<void()>)> post)
@@ -134,6 +135,7 @@ void build(NativeWindow& w) {
 
   GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
   gtk_container_set_border_width(GTK_CONTAINER(column), 18);
+  gtk_widget_set_size_request(column, kColumnWidth, -1);  // one width for every stage
   gtk_container_add(GTK_CONTAINER(w.window), column);
 
   w.note = wrapped_label();
