@@ -20,6 +20,27 @@ const std::string* text_of(const CallAnswer& answer) {
   return answer.ok ? answer.value.get_ptr<const std::string*>() : nullptr;
 }
 
+using AnswerHandler = void (SetupFlow::*)(const CallAnswer&);
+
+// A call's answer on the window thread, handed to the flow. (Named types, not
+// lambdas: the names std::function keeps of them are short.)
+struct TakeAnswer {
+  SetupFlow* flow;
+  AnswerHandler then;
+  CallAnswer answer;
+
+  void operator()() const { (flow->*then)(answer); }
+};
+
+// A call's answer, from any thread, taken to the window thread.
+struct PostAnswer {
+  SetupFlow* flow;
+  AnswerHandler then;
+  const std::function<void(std::function<void()>)>* post;
+
+  void operator()(CallAnswer answer) const { (*post)(TakeAnswer{flow, then, std::move(answer)}); }
+};
+
 }  // namespace
 
 std::string mnemonic_label(std::string_view label, char marker) {
@@ -37,9 +58,7 @@ SetupFlow::SetupFlow(CallHandler call, std::function<void(std::function<void()>)
 
 void SetupFlow::ask(const char* command, nlohmann::json args,
                     void (SetupFlow::*then)(const CallAnswer&)) {
-  call_(command, args, [this, then](CallAnswer answer) {
-    post_([this, then, answer = std::move(answer)] { (this->*then)(answer); });
-  });
+  call_(command, args, PostAnswer{this, then, &post_});
 }
 
 void SetupFlow::start(std::string reason, std::optional<std::string> install_running) {
