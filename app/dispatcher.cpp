@@ -91,9 +91,10 @@ bool Dispatcher::dispatch(std::string_view name, const nlohmann::json& args,
     case Runs::on_window_thread:
       respond(command->body(commands_, argument));
       break;
-    case Runs::as_blocking_job: {
+    case Runs::as_blocking_job:
+    case Runs::as_joined_blocking_job: {
       Responder answer = respond;
-      if (command->joins_running && join(answer)) break;
+      if (command->runs == Runs::as_joined_blocking_job && join(answer)) break;
       run_blocking(
           jobs_, answer,
           [&commands = commands_, body = command->body, argument = std::move(argument)] {
