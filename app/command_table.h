@@ -19,6 +19,11 @@ enum class Runs {
   on_window_thread,
   // Runs as one job on the JobThreads and is answered from that job's thread.
   as_blocking_job,
+  // As a blocking job, which a second call joins while it runs: the second
+  // call starts nothing and is answered with the running job's outcome, null
+  // or its rejection text (the only answers such a command may give). At most
+  // one command runs so.
+  as_joined_blocking_job,
 };
 
 struct CommandDeclaration {

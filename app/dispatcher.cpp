@@ -36,7 +36,39 @@ void run_blocking(JobThreads& jobs, const Responder& respond, Body body, OnFailu
   }
 }
 
+// The answer of the call whose job runs, given to every call that joined it.
+// (A named type, not a lambda: the name std::function keeps of it is short.)
+struct JoinedAnswer {
+  JoinedCalls& joined;
+  Responder first;
+
+  void operator()(CallAnswer answer) const {
+    std::vector<Responder> waiting;
+    {
+      std::lock_guard lock(joined.mutex);
+      waiting.swap(joined.waiting);
+      joined.running = false;
+    }
+    // The joining command answers null or a rejection text (command_table.h).
+    for (const Responder& waiter : waiting)
+      waiter(answer.ok ? CallAnswer::resolve(nullptr) : CallAnswer::reject(answer.rejection));
+    first(std::move(answer));
+  }
+};
+
 }  // namespace
+
+bool Dispatcher::join(Responder& respond) const {
+  JoinedCalls& joined = joined_;
+  std::lock_guard lock(joined.mutex);
+  if (joined.running) {
+    joined.waiting.push_back(std::move(respond));
+    return true;
+  }
+  joined.running = true;
+  respond = JoinedAnswer{joined, std::move(respond)};
+  return false;
+}
 
 bool Dispatcher::dispatch(std::string_view name, const nlohmann::json& args,
                           const Responder& respond) const {
@@ -60,13 +92,17 @@ bool Dispatcher::dispatch(std::string_view name, const nlohmann::json& args,
       respond(command->body(commands_, argument));
       break;
     case Runs::as_blocking_job:
+    case Runs::as_joined_blocking_job: {
+      Responder answer = respond;
+      if (command->runs == Runs::as_joined_blocking_job && join(answer)) break;
       run_blocking(
-          jobs_, respond,
+          jobs_, answer,
           [&commands = commands_, body = command->body, argument = std::move(argument)] {
             return body(commands, argument);
           },
           command->on_job_failure);
       break;
+    }
   }
   return true;
 }

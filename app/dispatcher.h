@@ -7,20 +7,31 @@
 // run on the window thread are answered before dispatch() returns, so calls are
 // answered in the order they arrive; blocking commands run as one job each on
 // the JobThreads and are answered from that thread when the job ends. The
-// dispatcher keeps no state and takes no lock.
+// one state it keeps is the calls that joined the running job of the command
+// that joins (install): they are answered with its answer.
 //
 // The responder (common/page_call.h) is therefore called on the window thread
 // for the commands that run there and for argument rejections, and from a job's
 // thread for the answers of blocking commands.
 
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string_view>
+#include <vector>
 
 #include "app/job_threads.h"
 #include "common/page_call.h"
 #include "installer/commands.h"
 
 namespace slm {
+
+// The running job of the command that joins (command_table.h), and the calls
+// that joined it.
+struct JoinedCalls {
+  std::mutex mutex;
+  bool running = false;
+  std::vector<Responder> waiting;
+};
 
 class Dispatcher {
  public:
@@ -33,8 +44,15 @@ class Dispatcher {
   bool dispatch(std::string_view name, const nlohmann::json& args, const Responder& respond) const;
 
  private:
+  // Whether the call of the joining command that `respond` answers joined the
+  // running job; if none runs, its job now does, and `respond` becomes the
+  // answer of every call that joins it.
+  bool join(Responder& respond) const;
+
   Commands& commands_;
   JobThreads& jobs_;
+  // Reached by the running job: like the commands, it lives until the process ends.
+  mutable JoinedCalls joined_;
 };
 
 }  // namespace slm

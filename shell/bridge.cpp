@@ -13,7 +13,8 @@ namespace {
 // calls carry and their answers echo, so that an answer can never settle a
 // call of a later document with the same number. The drag region is the
 // shell's: a single primary press right on an element with `data-drag-region`
-// starts a window move.
+// starts a window move. `installRunning` is the folder of an install that an
+// earlier document started and that still runs, else null.
 constexpr std::string_view kScriptCore = R"JS((() => {
   const key = "@KEY@";
   const doc = Array.from(crypto.getRandomValues(new Uint32Array(4)),
@@ -25,7 +26,7 @@ constexpr std::string_view kScriptCore = R"JS((() => {
     return answer.ok;
   });
   Object.defineProperty(window, "__BRIDGE__", {
-    value: Object.freeze({ core: Object.freeze({ invoke }) }),
+    value: Object.freeze({ core: Object.freeze({ invoke }), installRunning: @RUNNING@ }),
   });
   window.addEventListener("mousedown", (event) => {
     if (event.button === 0 && event.detail === 1 && event.target instanceof Element &&
@@ -75,10 +76,15 @@ std::string bridge_key_from(const KeyBytes& random) {
   return key;
 }
 
-std::string bridge_script(std::string_view key, Transport transport) {
+std::string bridge_script(std::string_view key, Transport transport,
+                          const std::optional<std::string>& install_running) {
   std::string script(kScriptCore);
   replace(script, "@SEND@", transport == Transport::webkit_reply ? kWebKitSend : kWebView2Send);
   replace(script, "@KEY@", key);
+  // A JSON text is a JavaScript expression of the same value.
+  const nlohmann::json running = install_running ? nlohmann::json(*install_running) : nullptr;
+  replace(script, "@RUNNING@",
+          running.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   return script;
 }
 

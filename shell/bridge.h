@@ -30,7 +30,11 @@ using KeyBytes = std::array<std::uint8_t, 16>;
 // The bridge key of one run: the random bytes in lower-case hex.
 std::string bridge_key_from(const KeyBytes& random);
 
-std::string bridge_script(std::string_view key, Transport transport);
+// The start-up script of a document. `install_running` is the directory of an
+// install an earlier document started and that still runs: the page shows it
+// busy, and its own install call joins it.
+std::string bridge_script(std::string_view key, Transport transport,
+                          const std::optional<std::string>& install_running = std::nullopt);
 
 struct BridgeMessage {
   enum class Kind { call, drag };

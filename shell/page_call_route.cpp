@@ -16,6 +16,7 @@ struct PendingCall {
   std::string token;
   std::uint64_t document;  // the view's document that made the call
   AnswerSink sink;
+  std::uint64_t install = 0;  // its number among the install calls; 0 for another command
   std::atomic<bool> answered{false};
 };
 
@@ -26,8 +27,10 @@ struct Delivery {
   std::uint64_t document;
   AnswerSink sink;
   std::string text;
+  std::uint64_t install;
 
   void operator()() const {
+    if (install != 0 && install == state->installs) state->install_dir.reset();
     if (document == state->document) sink(text);  // else the document that asked is gone
   }
 };
@@ -41,9 +44,9 @@ struct Answer {
 
   void operator()(CallAnswer answer) const {
     if (call->answered.exchange(true)) return;
-    state->hooks.post_to_window_thread(Delivery{state, call->document,
-                                                std::exchange(call->sink, nullptr),
-                                                answer_text(call->id, call->token, answer)});
+    state->hooks.post_to_window_thread(
+        Delivery{state, call->document, std::exchange(call->sink, nullptr),
+                 answer_text(call->id, call->token, answer), call->install});
   }
 };
 
@@ -54,7 +57,9 @@ PageCallRoute::PageCallRoute(std::string key, std::string origin, CallHandler on
     : key_(std::move(key)),
       origin_(std::move(origin)),
       on_call_(std::move(on_call)),
-      state_(std::make_shared<RouteState>(RouteState{std::move(hooks)})) {}
+      state_(std::make_shared<RouteState>()) {
+  state_->hooks = std::move(hooks);
+}
 
 Routed PageCallRoute::receive(std::string_view text, const MessageSender& sender) {
   std::optional<BridgeMessage> call = read_bridge_message(text, key_);
@@ -63,12 +68,20 @@ Routed PageCallRoute::receive(std::string_view text, const MessageSender& sender
     state_->hooks.start_drag();
     return Routed::drag_started;
   }
-  Responder respond =
-      Answer{state_, std::make_shared<PendingCall>(call->id, std::move(call->document),
-                                                   state_->document, sender.answer_sink())};
+  auto pending = std::make_shared<PendingCall>(call->id, std::move(call->document),
+                                               state_->document, sender.answer_sink());
+  Responder respond = Answer{state_, pending};
   if (!is_own_origin(sender.address(), origin_)) {
     respond(CallAnswer::reject(not_allowed_text(call->command)));
     return Routed::refused;
+  }
+  // A call the back end will reject for its argument runs nothing.
+  // A call the back end rejects for its argument runs nothing.
+  if (std::string_view(call->command) == "install") {
+    if (const std::string* dir = string_member(call->args, "dir")) {
+      pending->install = ++state_->installs;
+      state_->install_dir = *dir;
+    }
   }
   on_call_(call->command, call->args, std::move(respond));
   return Routed::handed_on;

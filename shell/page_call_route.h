@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,10 @@ inline bool answered(Routed routed) {
 struct RouteState {
   RouteHooks hooks;
   std::uint64_t document = 0;
+  // The latest install call handed on: its number among them, and its
+  // directory until its answer has reached the window thread.
+  std::uint64_t installs = 0;
+  std::optional<std::string> install_dir;
 };
 
 class PageCallRoute {
@@ -86,6 +91,11 @@ class PageCallRoute {
   // The view begins a new document: answers to the calls of those before it
   // go nowhere. On the window thread.
   void document_began();
+
+  // The `dir` of the install call that is outstanding, whether or not the
+  // document that made it still exists; nothing when none is. On the window
+  // thread.
+  std::optional<std::string> install_running() const { return state_->install_dir; }
 
  private:
   std::string key_;

@@ -12,14 +12,15 @@ import { ROOT } from './harness.mjs';
 const KEY = '00ff10a0b1c2d3e4f5061728394a5b6c';
 
 // The script as bridge_script() puts it together for the WebView2 transport.
-function webView2Script() {
+function webView2Script(installRunning = null) {
   const source = readFileSync(join(ROOT, 'shell/bridge.cpp'), 'utf8');
   const literal = (name) => {
     const match = source.match(new RegExp(`${name} = R"JS\\(([\\s\\S]*?)\\)JS";`));
     assert.ok(match, `${name} not found in shell/bridge.cpp`);
     return match[1];
   };
-  return literal('kScriptCore').replace('@SEND@', literal('kWebView2Send')).replace('@KEY@', KEY);
+  return literal('kScriptCore').replace('@SEND@', literal('kWebView2Send')).replace('@KEY@', KEY)
+    .replace('@RUNNING@', JSON.stringify(installRunning));
 }
 
 // chrome.webview as the page sees it: postMessage is recorded, answers arrive as "message" events.
@@ -41,10 +42,10 @@ before(async () => {
 });
 after(() => browser?.close());
 
-async function documentWithBridge() {
+async function documentWithBridge(installRunning) {
   const page = await browser.newPage();
   await page.evaluate(installChannel);
-  await page.evaluate(webView2Script());
+  await page.evaluate(webView2Script(installRunning));
   return page;
 }
 
@@ -81,6 +82,20 @@ describe('the WebView2 bridge script', () => {
       ]);
     } finally {
       await page.close();
+    }
+  });
+
+  test('tells the document of an install that still runs, and nothing can change it', async () => {
+    for (const installRunning of [null, 'C:\\Program Files\\salt marsh']) {
+      const page = await documentWithBridge(installRunning);
+      try {
+        assert.equal(await page.evaluate(() => {
+          try { __BRIDGE__.installRunning = 'D:\\elsewhere'; } catch {}
+          return __BRIDGE__.installRunning;
+        }), installRunning);
+      } finally {
+        await page.close();
+      }
     }
   });
 

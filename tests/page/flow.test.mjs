@@ -316,6 +316,47 @@ describe('installing', () => {
   });
 });
 
+describe('an install still running when the page opens', () => {
+  const RUNNING_DIR = 'D:\\Gigs\\salt marsh';
+  const MACHINES = [
+    { name: 'nothing installed', existing: ok(null), done: INSTALL_TEXTS.done },
+    {
+      name: 'an earlier installation elsewhere',
+      existing: ok({ dir: OLD_DIR, version: '0.17.2' }),
+      done: 'Updated. Same stage, same songs,\nnew tricks. See you out there.',
+    },
+  ];
+  for (const { name, existing, done } of MACHINES) {
+    test(`with ${name}: busy at once, its install call joins it, its outcome is shown`, async () => {
+      const page = await open({
+        bridge: { ...FRESH_MACHINE, existing_install: existing },
+        installRunning: RUNNING_DIR,
+      });
+      const bridge = bridgeOf(page);
+      assert.deepEqual(await visibleStage(page), ['st-busy']);
+      assert.equal(await page.evaluate(() => document.getElementById('x').disabled), true);
+      const calls = await bridge.calls();
+      assert.deepEqual(calls.map((c) => c.cmd), ['app_version', 'default_dir', 'existing_install', 'install']);
+      assert.deepEqual(calls[3].args, { dir: RUNNING_DIR });
+
+      await bridge.answer('install', ok(null));
+      assert.deepEqual(await visibleStage(page), ['st-done']);
+      assert.equal((await readyTexts(page)).done, done);
+      assert.equal(await text(page, '#path'), RUNNING_DIR, 'the folder is the running install\'s');
+    });
+  }
+
+  test('a failure of the running install shows its text, and TRY AGAIN installs to its folder', async () => {
+    const page = await open({ bridge: FRESH_MACHINE, installRunning: RUNNING_DIR });
+    const bridge = bridgeOf(page);
+    await bridge.answer('install', err('installer exit code 2'));
+    assert.deepEqual(await visibleStage(page), ['st-err']);
+    assert.equal(await text(page, '#errdetail'), 'installer exit code 2');
+    await page.click('#retry');
+    assert.deepEqual((await bridge.calls()).at(-1).args, { dir: RUNNING_DIR });
+  });
+});
+
 describe('busy mode', () => {
   // Per bar: idle duration, busy duration and delay, in seconds.
   const BARS = [

@@ -55,12 +55,14 @@ async function serve(route) {
 
 // Runs in the page before its own script: a bridge whose invoke records the call and either
 // answers at once from `canned` ({ok: value} or {err: text}) or leaves the promise pending
-// until the test answers it through `bridgeOf(page).answer`.
-function installTestBridge(canned) {
+// until the test answers it through `bridgeOf(page).answer`. `installRunning` is what the shell
+// tells a new document of an install that still runs.
+function installTestBridge({ canned, installRunning }) {
   const calls = [];
   const pending = [];
   window.__testBridge = { calls, pending };
   window.__BRIDGE__ = {
+    installRunning,
     core: {
       invoke(cmd, args) {
         calls.push({ cmd, args, argc: arguments.length });
@@ -127,7 +129,7 @@ export function usePages() {
   });
   after(() => browser?.close());
 
-  return async function open({ bridge, query = '' } = {}) {
+  return async function open({ bridge, query = '', installRunning = null } = {}) {
     const context = await browser.newContext({ viewport: { width: 500, height: 620 } });
     contexts.push(context);
     await context.route('**/*', serve);
@@ -136,7 +138,7 @@ export function usePages() {
     // (Paused a while after the start, as the installed clock runs on until paused.)
     await page.clock.install({ time: CLOCK_START });
     await page.clock.pauseAt(CLOCK_START.getTime() + 3_600_000);
-    if (bridge) await page.addInitScript(installTestBridge, bridge);
+    if (bridge) await page.addInitScript(installTestBridge, { canned: bridge, installRunning });
     await page.goto(`${ORIGIN}/index.html${query}`);
     return page;
   };

@@ -22,6 +22,19 @@ TEST(BridgeScript, CarriesTheKeyAndDefinesTheBridgeForEachTransport) {
   }
 }
 
+TEST(BridgeScript, TellsTheDocumentOfARunningInstallAsAJavaScriptString) {
+  EXPECT_NE(bridge_script(kKey, Transport::webkit_reply).find("installRunning: null }"),
+            std::string::npos);
+  // Quotes and backslashes escaped, a line separator kept (JavaScript takes it
+  // in a string), a byte that is not UTF-8 replaced.
+  std::string script =
+      bridge_script(kKey, Transport::webview2_messages, "C:\\Apps\\\"band\" \u2028 \xff");
+  EXPECT_NE(script.find(R"(installRunning: "C:\\Apps\\\"band\" )"
+                        "\u2028 \ufffd\" }"),
+            std::string::npos)
+      << script;
+}
+
 struct MessageCase {
   const char* name;
   std::string text;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -232,23 +233,28 @@ TEST_F(DispatcherTest, AnswersOnTheCallingThreadOnlyWhatRunsThere) {
   }
 }
 
+// An inner installer that runs until the test lets it end, or the test ends.
+struct HeldInstaller {
+  testing::Gate started;
+  testing::Gate may_end;
+
+  explicit HeldInstaller(FakeSystem& system) {
+    system.during_wait = [this] {
+      started.open();
+      may_end.wait();
+    };
+  }
+  ~HeldInstaller() { may_end.open(); }
+};
+
 TEST_F(DispatcherTest, QuickCallsAreAnsweredWhileAnInstallRuns) {
-  testing::Gate installer_may_end;
-  testing::Gate installer_started;
-  struct OpenAtEnd {
-    testing::Gate& gate;
-    ~OpenAtEnd() { gate.open(); }
-  } open_at_end{installer_may_end};
-  system_.during_wait = [&] {
-    installer_started.open();
-    installer_may_end.wait();
-  };
+  HeldInstaller installer(system_);
   auto install_answer = std::make_shared<std::promise<CallAnswer>>();
   auto pending = install_answer->get_future();
   ASSERT_TRUE(dispatcher_.dispatch("install", {{"dir", "C:\\x"}}, [install_answer](CallAnswer a) {
     install_answer->set_value(std::move(a));
   }));
-  installer_started.wait();
+  installer.started.wait();
 
   std::optional<CallAnswer> version = caller_.call("app_version", nullptr);
   ASSERT_TRUE(version && version->ok);
@@ -257,11 +263,52 @@ TEST_F(DispatcherTest, QuickCallsAreAnsweredWhileAnInstallRuns) {
   ASSERT_TRUE(dir && dir->ok);
 
   EXPECT_EQ(pending.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
-  installer_may_end.open();
+  installer.may_end.open();
   ASSERT_EQ(pending.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   CallAnswer answer = pending.get();
   EXPECT_TRUE(answer.ok);
   EXPECT_EQ(answer.value, nullptr);
+}
+
+TEST_F(DispatcherTest, AnInstallCalledWhileOneRunsJoinsItAndGetsItsOutcome) {
+  HeldInstaller installer(system_);
+  system_.exit_code = 2;
+  std::vector<std::future<CallAnswer>> answers;
+  auto call_install = [&](const char* dir) {
+    auto answered = std::make_shared<std::promise<CallAnswer>>();
+    answers.push_back(answered->get_future());
+    ASSERT_TRUE(dispatcher_.dispatch("install", {{"dir", dir}}, [answered](CallAnswer answer) {
+      answered->set_value(std::move(answer));
+    }));
+  };
+  call_install("C:\\x");
+  installer.started.wait();
+  // Joined whatever its folder; a call that cannot be decoded is still rejected at once.
+  call_install("C:\\x");
+  call_install("D:\\elsewhere");
+  std::optional<CallAnswer> undecoded = caller_.call("install", {{"dir", 5}});
+  ASSERT_TRUE(undecoded);
+  EXPECT_FALSE(undecoded->ok);
+  for (auto& answer : answers)
+    EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+
+  installer.may_end.open();
+  for (auto& answer : answers) {
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    CallAnswer outcome = answer.get();
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.rejection, "installer exit code 2");
+  }
+  auto starts = [&] { return std::count(system_.events.begin(), system_.events.end(), "start"); };
+  EXPECT_EQ(starts(), 1) << "one inner installer for the three calls";
+  EXPECT_EQ(system_.started_args.back(), "/D=C:\\x");
+
+  // Once it has ended, the next call starts an install of its own.
+  std::optional<CallAnswer> again = caller_.call("install", {{"dir", "D:\\elsewhere"}});
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->rejection, "installer exit code 2");
+  EXPECT_EQ(starts(), 2);
+  EXPECT_EQ(system_.started_args.back(), "/D=D:\\elsewhere");
 }
 
 TEST(JobThreads, StartsEveryJobAtOnce) {

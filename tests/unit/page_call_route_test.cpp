@@ -74,6 +74,7 @@ class Shell {
   }
 
   void new_document() { route_.document_began(); }
+  const PageCallRoute& route() const { return route_; }
 
   std::vector<ReceivedCall> calls;
   std::vector<Responder> responders;
@@ -339,6 +340,44 @@ TEST(PageCallRoute, TheSinkGoesWithTheAnswerToTheWindowThread) {
   EXPECT_EQ(released_on.load(), std::thread::id());
   tasks.clear();  // the window thread drops the task (its document may be gone)
   EXPECT_EQ(released_on.load(), std::this_thread::get_id());
+}
+
+TEST(PageCallRoute, KnowsTheOutstandingInstallUntilItsAnswerReachesTheWindowThread) {
+  Shell shell;
+  auto install = [&](const std::string& args, int id) {
+    return shell.post(
+        keyed(R"("cmd":"install","args":)" + args + R"(,"id":)" + std::to_string(id)));
+  };
+  ASSERT_EQ(shell.post(keyed(R"("cmd":"app_version","id":1)")), Routed::handed_on);
+  ASSERT_EQ(install(R"({"dir":"/opt/a"})", 2), Routed::handed_on);
+  EXPECT_EQ(shell.route().install_running(), "/opt/a");
+  // Neither another call's answer, a call rejected for its argument nor a new
+  // document ends it.
+  ASSERT_EQ(install(R"({"dir":5})", 3), Routed::handed_on);
+  ASSERT_EQ(install("null", 4), Routed::handed_on);
+  shell.responders[0](CallAnswer::resolve("9.9.9"));
+  shell.responders[2](CallAnswer::reject("invalid args"));
+  shell.responders[3](CallAnswer::reject("invalid args"));
+  shell.new_document();
+  shell.run_window_thread();
+  EXPECT_EQ(shell.route().install_running(), "/opt/a");
+
+  // The reloaded page's call joins it: the first answer does not end the
+  // second, which is still outstanding.
+  ASSERT_EQ(install(R"({"dir":"/opt/a"})", 1), Routed::handed_on);
+  shell.responders[1](CallAnswer::reject("installer exit code 2"));
+  shell.run_window_thread();
+  EXPECT_EQ(shell.route().install_running(), "/opt/a");
+  shell.responders[4](CallAnswer::reject("installer exit code 2"));
+  EXPECT_EQ(shell.route().install_running(), "/opt/a") << "until the window thread takes it";
+  shell.run_window_thread();
+  EXPECT_EQ(shell.route().install_running(), std::nullopt);
+
+  // A refused call is no install.
+  ASSERT_EQ(shell.post(keyed(R"("cmd":"install","args":{"dir":"/x"},"id":5)"),
+                       "https://elsewhere.example/"),
+            Routed::refused);
+  EXPECT_EQ(shell.route().install_running(), std::nullopt);
 }
 
 TEST(PageCallRoute, AResponderOutlivesTheRoute) {
