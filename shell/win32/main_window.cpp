@@ -1,10 +1,12 @@
 #include "shell/win32/main_window.h"
 
 #include <dwmapi.h>
-#include <shellscalingapi.h>
 
 #include "common/config.h"
 #include "installer/result.h"
+#include "shell/profile_location.h"
+#include "shell/win32/desktop_account.h"
+#include "shell/win32/dpi.h"
 #include "shell/win32/fail_fast.h"
 #include "shell/win32/resource_ids.h"
 #include "shell/win32/window_geometry.h"
@@ -28,6 +30,9 @@ constexpr const config::WindowDefinition& kDefinition = config::kMainWindow;
 // WM_SYSCOMMAND's wParam names the command in all but its low four bits, which
 // the system uses internally.
 constexpr WPARAM kSystemCommandBits = 0xFFF0;
+// Looks again, while a log-off or shutdown waits, whether the install has ended.
+constexpr UINT_PTR kInstallEndTimer = 1;
+constexpr UINT kInstallEndCheckMs = 1000;
 static_assert(!kDefinition.resizable && !kDefinition.maximizable && kDefinition.minimizable &&
                   kDefinition.closable && !kDefinition.decorations && kDefinition.shadow &&
                   !kDefinition.skip_taskbar,
@@ -53,15 +58,6 @@ void register_class(HINSTANCE instance, HBRUSH background, WNDPROC procedure) {
   if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
     fail_fast("error while running installer: cannot register the window class: " +
               describe_last_error());
-}
-
-unsigned monitor_dpi(HMONITOR monitor) {
-  using GetDpi = HRESULT(WINAPI*)(HMONITOR, MONITOR_DPI_TYPE, UINT*, UINT*);
-  auto get_dpi = win32::system_function<GetDpi>(L"shcore.dll", "GetDpiForMonitor");
-  UINT x = kDefaultDpi;
-  UINT y = kDefaultDpi;
-  if (get_dpi == nullptr || FAILED(get_dpi(monitor, MDT_EFFECTIVE_DPI, &x, &y))) return kDefaultDpi;
-  return x;
 }
 
 // The frame removed in WM_NCCALCSIZE stays with the compositor, which keeps
@@ -117,9 +113,34 @@ void MainWindow::open() {
            "the system may keep the foreground for the program in use, and then flashes the "
            "window's taskbar button instead");
   tolerate(UpdateWindow(window_), "it only paints early; WM_PAINT comes anyway");
+  if (is_local_system(process_account_sid())) {
+    post_web_view_unavailable(window_,
+                              "the Microsoft Edge WebView2 Runtime does not run under the "
+                              "LocalSystem account, which this setup runs as");
+    return;
+  }
   // Without this message no web view would ever be made.
   if (!PostMessageW(window_, kCreateWebView, 0, 0))
     check_setup(last_error_result(), "cannot create the web view");
+}
+
+bool MainWindow::dialog_message(MSG& message) {
+  return native_ && native_->dialog_message(message);
+}
+
+bool MainWindow::install_running() const {
+  return native_ ? native_->install_running() : web_view_->install_running().has_value();
+}
+
+// The window changes its face once: an install the page started goes on, and
+// the native window shows it running until its outcome comes.
+void MainWindow::show_native_window(const std::string& reason) {
+  if (native_) return;
+  web_view_->close();
+  native_ = std::make_unique<NativeSetupWindow>(
+      window_, app_.on_call, [this] { shutdown_block_.hold(window_, install_running()); });
+  if (!native_->open(reason, web_view_->install_running()))
+    fail_fast("Failed to setup app: " + (reason.empty() ? "cannot show the setup window" : reason));
 }
 
 // The system put the new window on the monitor it starts programs on; there it
@@ -153,7 +174,29 @@ LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam,
 }
 
 LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (native_)
+    if (std::optional<LRESULT> answer = native_->handle(message, wparam, lparam)) return *answer;
   switch (message) {
+    case kWebViewUnavailable: {
+      std::unique_ptr<std::string> reason(reinterpret_cast<std::string*>(lparam));
+      show_native_window(*reason);
+      return 0;
+    }
+    // Alt+F4 and the taskbar's Close; the page's own close is the quit command.
+    case WM_CLOSE:
+      if (install_running()) return 0;
+      break;
+    case WM_QUERYENDSESSION:
+      if (!install_running()) return TRUE;
+      shutdown_block_.hold(window_, true);
+      tolerate(SetTimer(window_, kInstallEndTimer, kInstallEndCheckMs, nullptr),
+               "without it the reason stays until the window goes");
+      return FALSE;
+    case WM_TIMER:
+      if (wparam != kInstallEndTimer || install_running()) break;
+      shutdown_block_.hold(window_, false);
+      tolerate(KillTimer(window_, kInstallEndTimer), "the timer is this window's own");
+      return 0;
     case WM_NCCALCSIZE:
       if (wparam == TRUE) return 0;  // the whole window is client area: no caption, no frame
       break;

@@ -76,11 +76,7 @@ constexpr std::string_view kOnlyKeepsDrawing =
 // as a posted message that owns it.
 struct PostToWindow {
   HWND window;
-  void operator()(WindowTask task) const {
-    auto owned = std::make_unique<WindowTask>(std::move(task));
-    if (PostMessageW(window, kRunOnWindowThread, 0, reinterpret_cast<LPARAM>(owned.get())))
-      owned.release();  // the window thread owns it now, or drops it unrun if it closes first
-  }
+  void operator()(WindowTask task) const { post_window_task(window, std::move(task)); }
 };
 
 // A press on the page's drag region asks the window for a move.
@@ -169,15 +165,22 @@ void WebView::create_environment() {
     return environment_created(result, env);
   });
   HRESULT started = create_webview_environment(profile_, created.Get());
-  if (started == kNoWebViewRuntime) fail_fast(kNoWebViewRuntimeMessage);
-  if (started == kNoX64WebViewRuntime) fail_fast(kNoX64WebViewRuntimeMessage);
-  if (FAILED(started)) creation_failed(started, "cannot create the WebView2 environment");
+  if (started == kNoWebViewRuntime)
+    post_web_view_unavailable(window_, kNoWebViewRuntimeReason);
+  else if (started == kNoX64WebViewRuntime)
+    post_web_view_unavailable(window_, kNoX64WebViewRuntimeReason);
+  else if (FAILED(started))
+    creation_failed(started, "cannot create the WebView2 environment");
 }
 
 // The reference asks hosts to try a failed creation again from a new
-// environment; the second failure is fatal.
+// environment; after the second failure the window goes on without a view.
 void WebView::creation_failed(HRESULT result, std::string_view step) {
-  if (!recovery_.retry_creation(result == kInvalidState)) check_setup(result, step);
+  if (!recovery_.retry_creation(result == kInvalidState)) {
+    discard();
+    post_web_view_unavailable(window_, std::string(step) + ": " + describe_hresult(result));
+    return;
+  }
   discard();
   tolerate(PostMessageW(window_, kCreateWebView, 0, 0), kOnlyWhenTheWindowIsGone);
 }
@@ -331,9 +334,10 @@ HRESULT WebView::process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
       tolerate(PostMessageW(window_, kRestartWebView, 0, 0), kOnlyWhenTheWindowIsGone);
       break;
     case Recovery::fatal:
-      fail_fast(failure_of(kind) == ProcessFailure::page_process_ended
-                    ? "Failed to setup app: the web view's page process ended again"
-                    : "Failed to setup app: the web view's browser process ended again");
+      post_web_view_unavailable(window_, failure_of(kind) == ProcessFailure::page_process_ended
+                                             ? "the web view's page process ended again"
+                                             : "the web view's browser process ended again");
+      break;
     case Recovery::none:
       break;
   }
@@ -438,6 +442,10 @@ void WebView::window_moved() {
     tolerate(controller_->NotifyParentWindowPositionChanged(),
              "it only keeps the view's idea of its place on the screen current, which the next "
              "move tells it again");
+}
+
+std::optional<std::string> WebView::install_running() const {
+  return route_.install_running();
 }
 
 void WebView::close() {

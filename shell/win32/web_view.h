@@ -4,6 +4,7 @@
 // application's call handler. It reloads the page when the page's process
 // ends and starts afresh once when the browser's does.
 
+#include <optional>
 #include <string>
 
 #include "shell/page_call_route.h"
@@ -22,7 +23,9 @@ class WebView {
 
   // Creates the profile folder (the first time) and starts the environment;
   // the view follows asynchronously. A failed creation is tried once more
-  // from a new environment; every other failure on the way is fatal.
+  // from a new environment; a missing runtime, creation failing again and
+  // processes that keep ending post kWebViewUnavailable to the window; every
+  // other failure on the way is fatal.
   void start();
   // The browser's process ended: the view is closed and made anew.
   void restart();
@@ -33,6 +36,8 @@ class WebView {
   void set_visible(bool visible);
   void window_moved();
   void close();
+  // The folder of the install the page started, until it has answered.
+  std::optional<std::string> install_running() const;
 
  private:
   void create_environment();

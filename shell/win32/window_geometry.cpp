@@ -2,19 +2,14 @@
 
 namespace slm::shell {
 
-namespace {
-
-// Rounded to the nearest pixel, as the system scales sizes.
-int scaled(int logical, unsigned dpi) {
+int scaled_pixels(int logical, unsigned dpi) {
   return static_cast<int>((static_cast<long long>(logical) * dpi + kDefaultDpi / 2) / kDefaultDpi);
 }
 
-}  // namespace
-
 PixelRect centred_window(const PixelRect& monitor, int logical_width, int logical_height,
                          unsigned dpi) {
-  int width = scaled(logical_width, dpi);
-  int height = scaled(logical_height, dpi);
+  int width = scaled_pixels(logical_width, dpi);
+  int height = scaled_pixels(logical_height, dpi);
   int left = monitor.left + (monitor.width() - width) / 2;
   int top = monitor.top + (monitor.height() - height) / 2;
   return {left, top, left + width, top + height};

@@ -17,6 +17,9 @@ struct PixelRect {
 
 inline constexpr unsigned kDefaultDpi = 96;  // 100 % scaling
 
+// `logical` pixels at `dpi`, rounded to the nearest pixel as the system scales sizes.
+int scaled_pixels(int logical, unsigned dpi);
+
 // The window's rectangle in physical pixels for `logical_width` ×
 // `logical_height` logical pixels on `monitor`, whose scaling is `dpi`.
 PixelRect centred_window(const PixelRect& monitor, int logical_width, int logical_height,

@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+
 namespace slm::shell {
 
 enum WindowMessage : UINT {
@@ -12,6 +16,24 @@ enum WindowMessage : UINT {
   kRestartWebView,          // the browser's process ended: make the web view anew
   kExitRequest,             // end the run loop with status 0
   kStartMove,               // a press on the page's drag region
+  // The web view gave up: lParam is a std::string* owned by the message, the
+  // reason in plain words for the person, or "" when none is known.
+  kWebViewUnavailable,
 };
+
+// Hands `task` to the window thread through kRunOnWindowThread; dropped unrun
+// when the window is gone.
+inline void post_window_task(HWND window, std::function<void()> task) {
+  auto owned = std::make_unique<std::function<void()>>(std::move(task));
+  if (PostMessageW(window, kRunOnWindowThread, 0, reinterpret_cast<LPARAM>(owned.get())))
+    owned.release();  // the window thread owns it now, or drops it unrun if it closes first
+}
+
+// Tells the window that the web view cannot be had, for `reason`.
+inline void post_web_view_unavailable(HWND window, std::string reason) {
+  auto owned = std::make_unique<std::string>(std::move(reason));
+  if (PostMessageW(window, kWebViewUnavailable, 0, reinterpret_cast<LPARAM>(owned.get())))
+    owned.release();
+}
 
 }  // namespace slm::shell
