@@ -10,6 +10,8 @@
 //          close       asks the window to close (WM_CLOSE, as Alt+F4 does, sent:
 //                      done when this returns)
 //          window      "window" while the program's window is there, else "no window"
+//          focus:TEXT  until the control with the focus shows TEXT ("focus TEXT")
+//          key:VK      posts the key's press and release to the focused control
 //          end-session asks the window whether the session may end (a log-off's
 //                      WM_QUERYENDSESSION): "end allowed" or "end refused"
 //          dump        one line per control: "control CLASS shown|hidden TEXT"
@@ -74,6 +76,16 @@ class Program {
     HWND main = top_level(L"slm-main-window");
     if (main != nullptr) EnumChildWindows(main, &Program::collect, reinterpret_cast<LPARAM>(&all));
     return all;
+  }
+
+  // The window with the keyboard focus in the program's window thread.
+  HWND focus() {
+    HWND main = top_level(L"slm-main-window");
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (main == nullptr || !GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info))
+      return nullptr;
+    return info.hwndFocus;
   }
 
   HWND visible_control(const std::wstring& text) {
@@ -187,6 +199,17 @@ int wmain(int argc, wchar_t** argv) {
       going = main != nullptr && SendMessageTimeoutW(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF,
                                                      SMTO_ABORTIFHUNG, kAnswerMs, &answer);
       report(!going ? "failed end-session" : answer ? "end allowed" : "end refused");
+    } else if (step.starts_with(L"focus:")) {
+      going = await([&] { return text_of(program.focus()) == argument; });
+      report((going ? "focus " : "failed ") + (going ? utf8(argument) : name));
+    } else if (step.starts_with(L"key:")) {
+      // Where the keyboard would deliver it: to the control with the focus,
+      // through the program's run loop.
+      const auto key = static_cast<WPARAM>(std::stoul(argument));
+      HWND target = program.focus();
+      going = target != nullptr && PostMessageW(target, WM_KEYDOWN, key, 1) &&
+              PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+      report((going ? "key " : "failed ") + name.substr(going ? 4 : 0));
     } else if (step == L"window") {
       report(program.top_level(L"slm-main-window") != nullptr ? "window" : "no window");
     } else if (step.starts_with(L"sleep:")) {

@@ -88,7 +88,8 @@ echo "# a failed install, then Try again, with the program's own payload"
 mkdir -p "$(dirname "$folder")"
 echo "in the way" >"$folder"
 on_shot() { [ "$2" = error ] && rm -f "$folder"; }
-drive flow 'wait:C:\Program Files\salt marsh' shot:ready dump 'press:&Install' 'wait:&Try again' \
+# Enter presses the stage's button, which has the focus.
+drive flow 'wait:C:\Program Files\salt marsh' shot:ready dump 'focus:&Install' key:13 'wait:&Try again' \
   dump shot:error 'press:&Try again' 'wait:&Play' shot:done dump close exit
 on_shot() { :; }
 check "no runtime: the native window opens, and no message box" has flow 'saw C:\Program Files\salt marsh'
@@ -105,6 +106,8 @@ failure_line=$(sed -n '/^saw &Try again$/,/^shot error$/p' "$work/flow" | grep -
 check "error: the failure line as the install answered it, in the read-only edit" \
   [ "$failure_line" = "control Edit shown installer exit code 2" ]
 check "error: Try again" shown flow Button '&Try again'
+check "Enter on the ready stage installs: the install's outcome follows the key" \
+  [ "$(grep -A1 -xF 'key 13' "$work/flow" | tail -n 1)" = 'saw &Try again' ]
 check "error: the heading of the error stage" shown flow Static 'Something went off-key.'
 check "Try again runs the install again, which now succeeds" has flow 'saw &Play'
 check "done: the done stage's words" shown flow Static 'The band is ready.'
@@ -127,13 +130,17 @@ for _ in $(seq 50); do [ -s "$folder/desktop.log" ] && break; sleep 0.1; done
 check "Play started the installed product" grep -q 'salt marsh .* ran at ' "$folder/desktop.log"
 
 echo "# update mode: the product is installed"
-drive_program=$program_demo64 drive update 'wait:&Update' dump shot:update close exit
+# The keys of a dialog: Tab from the stage's button to the folder, Esc closes.
+drive_program=$program_demo64 drive update 'wait:&Update' dump shot:update 'focus:&Update' key:9 \
+  'focus:C:\Program Files\salt marsh' key:27 exit
 check "update mode: Update, the installed folder and the update note" \
   bash -c "grep -qxF 'control Button shown &Update' '$work/update' &&
     grep -qxF 'control Edit shown C:\\Program Files\\salt marsh' '$work/update' &&
     grep -qxF 'control Static shown The band is already in town.' '$work/update'"
 check "update mode: no Change" has update 'control Button hidden &Change…'
-check "update mode: closing ends the program with status 0" has update 'exit 0x00000000'
+check "update mode: the stage's button has the focus, and Tab takes it on to the folder" \
+  [ "$(grep '^focus ' "$work/update" | tr '\n' '|')" = 'focus &Update|focus C:\Program Files\salt marsh|' ]
+check "update mode: Esc closes the window, status 0" has update 'exit 0x00000000'
 forget_install
 
 echo "# a runtime whose every environment fails"
