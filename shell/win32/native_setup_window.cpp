@@ -298,6 +298,18 @@ std::optional<LRESULT> NativeSetupWindow::handle(UINT message, WPARAM wparam, LP
     case WM_SETFOCUS:
       take_focus();
       return 0;
+    // A high-contrast theme switched on or off, or another message font: the
+    // system's colours and font again, painted anew to the last control.
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+      // The common controls learn of new colours only from their parent.
+      for (const Control& control : kControls)
+        SendMessageW(GetDlgItem(window_, control.id), message, wparam, lparam);
+      make_fonts();
+      tolerate(
+          RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN),
+          "it fails only for a window that is gone");
+      return 0;
     case WM_DPICHANGED: {
       dpi_ = HIWORD(wparam);
       make_fonts();
