@@ -42,18 +42,17 @@ constexpr CommandDeclaration kCommands[] = {
      },
      // A dialog that failed chose nothing.
      [](std::exception_ptr) { return CallAnswer::resolve(nullptr); }},
-    {"install", "dir", Runs::as_blocking_job,
+    // A page made anew, or a native window that took its place, finds the
+    // install still running and waits for its outcome; two inner installers
+    // would share one payload file.
+    {"install", "dir", Runs::as_joined_blocking_job,
      [](Commands& commands, const std::string& dir) {
        Result<void, std::string> done = commands.install(dir);
        return done ? CallAnswer::resolve(nullptr) : CallAnswer::reject(std::move(done.error()));
      },
      [](std::exception_ptr failure) {
        return CallAnswer::reject(std::string(kJobFailurePrefix) + job_failure_text(failure));
-     },
-     // A page made anew, or a native window that took its place, finds the
-     // install still running and waits for its outcome; two inner installers
-     // would share one payload file.
-     true},
+     }},
     {"launch_and_exit", "dir", Runs::on_window_thread,
      [](Commands& commands, const std::string& dir) {
        commands.launch_and_exit(dir);
@@ -75,7 +74,8 @@ constexpr CommandDeclaration kCommands[] = {
 
 constexpr bool at_most_one_joins() {
   int joining = 0;
-  for (const CommandDeclaration& command : kCommands) joining += command.joins_running ? 1 : 0;
+  for (const CommandDeclaration& command : kCommands)
+    joining += command.runs == Runs::as_joined_blocking_job ? 1 : 0;
   return joining <= 1;
 }
 static_assert(at_most_one_joins(), "the dispatcher keeps the calls of one joining command");

@@ -19,6 +19,11 @@ enum class Runs {
   on_window_thread,
   // Runs as one job on the JobThreads and is answered from that job's thread.
   as_blocking_job,
+  // As a blocking job, which a second call joins while it runs: the second
+  // call starts nothing and is answered with the running job's outcome, null
+  // or its rejection text (the only answers such a command may give). At most
+  // one command runs so.
+  as_joined_blocking_job,
 };
 
 struct CommandDeclaration {
@@ -31,11 +36,6 @@ struct CommandDeclaration {
   // The answer of a blocking job that ended by an exception or could not be
   // started; null for commands on the window thread.
   CallAnswer (*on_job_failure)(std::exception_ptr failure);
-  // A blocking job that a second call joins while it runs: the second call
-  // starts nothing and is answered with the running job's outcome, null or its
-  // rejection text (the only answers such a command may give). At most one
-  // command joins.
-  bool joins_running = false;
 };
 
 // Every command, in the order dispatch compares the names: the first equal

@@ -1,8 +1,6 @@
 #include "app/dispatcher.h"
 
 #include <exception>
-#include <mutex>
-#include <vector>
 
 #include "app/command_args.h"
 #include "app/command_table.h"
@@ -38,49 +36,37 @@ void run_blocking(JobThreads& jobs, const Responder& respond, Body body, OnFailu
   }
 }
 
-}  // namespace
+// The answer of the call whose job runs, given to every call that joined it.
+// (A named type, not a lambda: the name std::function keeps of it is short.)
+struct JoinedAnswer {
+  JoinedCalls& joined;
+  Responder first;
 
-// The calls waiting for the running job of the command that joins.
-struct Dispatcher::Joined {
-  std::mutex mutex;
-  bool running = false;
-  std::vector<Responder> waiting;
-
-  // The answer of the call whose job runs, given to every call that joined
-  // it. (A named type, not a lambda: the name std::function keeps of it is short.)
-  struct Answer {
-    Joined& joined;
-    Responder first;
-
-    void operator()(CallAnswer answer) const {
-      std::vector<Responder> waiting;
-      {
-        std::lock_guard lock(joined.mutex);
-        waiting.swap(joined.waiting);
-        joined.running = false;
-      }
-      // The joining command answers null or a rejection text (command_table.h).
-      for (const Responder& waiter : waiting)
-        waiter(answer.ok ? CallAnswer::resolve(nullptr) : CallAnswer::reject(answer.rejection));
-      first(std::move(answer));
+  void operator()(CallAnswer answer) const {
+    std::vector<Responder> waiting;
+    {
+      std::lock_guard lock(joined.mutex);
+      waiting.swap(joined.waiting);
+      joined.running = false;
     }
-  };
+    // The joining command answers null or a rejection text (command_table.h).
+    for (const Responder& waiter : waiting)
+      waiter(answer.ok ? CallAnswer::resolve(nullptr) : CallAnswer::reject(answer.rejection));
+    first(std::move(answer));
+  }
 };
 
-Dispatcher::Dispatcher(Commands& commands, JobThreads& jobs)
-    : commands_(commands), jobs_(jobs), joined_(std::make_unique<Joined>()) {}
-
-Dispatcher::~Dispatcher() = default;
+}  // namespace
 
 bool Dispatcher::join(Responder& respond) const {
-  Joined& joined = *joined_;
+  JoinedCalls& joined = joined_;
   std::lock_guard lock(joined.mutex);
   if (joined.running) {
     joined.waiting.push_back(std::move(respond));
     return true;
   }
   joined.running = true;
-  respond = Joined::Answer{joined, std::move(respond)};
+  respond = JoinedAnswer{joined, std::move(respond)};
   return false;
 }
 
@@ -105,9 +91,10 @@ bool Dispatcher::dispatch(std::string_view name, const nlohmann::json& args,
     case Runs::on_window_thread:
       respond(command->body(commands_, argument));
       break;
-    case Runs::as_blocking_job: {
+    case Runs::as_blocking_job:
+    case Runs::as_joined_blocking_job: {
       Responder answer = respond;
-      if (command->joins_running && join(answer)) break;
+      if (command->runs == Runs::as_joined_blocking_job && join(answer)) break;
       run_blocking(
           jobs_, answer,
           [&commands = commands_, body = command->body, argument = std::move(argument)] {

@@ -14,9 +14,10 @@
 // for the commands that run there and for argument rejections, and from a job's
 // thread for the answers of blocking commands.
 
-#include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string_view>
+#include <vector>
 
 #include "app/job_threads.h"
 #include "common/page_call.h"
@@ -24,10 +25,17 @@
 
 namespace slm {
 
+// The running job of the command that joins (command_table.h), and the calls
+// that joined it.
+struct JoinedCalls {
+  std::mutex mutex;
+  bool running = false;
+  std::vector<Responder> waiting;
+};
+
 class Dispatcher {
  public:
-  Dispatcher(Commands& commands, JobThreads& jobs);
-  ~Dispatcher();
+  Dispatcher(Commands& commands, JobThreads& jobs) : commands_(commands), jobs_(jobs) {}
 
   // Handles one call: `args` is the call's arguments object (null when the
   // page passed none). Returns false when `name` is not in the command
@@ -36,8 +44,6 @@ class Dispatcher {
   bool dispatch(std::string_view name, const nlohmann::json& args, const Responder& respond) const;
 
  private:
-  struct Joined;
-
   // Whether the call of the joining command that `respond` answers joined the
   // running job; if none runs, its job now does, and `respond` becomes the
   // answer of every call that joins it.
@@ -46,7 +52,7 @@ class Dispatcher {
   Commands& commands_;
   JobThreads& jobs_;
   // Reached by the running job: like the commands, it lives until the process ends.
-  std::unique_ptr<Joined> joined_;
+  mutable JoinedCalls joined_;
 };
 
 }  // namespace slm

@@ -22,6 +22,16 @@ struct CallAnswer {
 // takes the answer to its window thread before it touches the web view.
 using Responder = std::function<void(CallAnswer)>;
 
+// The string under `key` in a JSON object; null when `value` is no object or
+// holds no string there. Read without the JSON library's throwing accessors,
+// whose texts the Windows executable has no room for.
+inline const std::string* string_member(const nlohmann::json& value, const char* key) {
+  const auto* object = value.get_ptr<const nlohmann::json::object_t*>();
+  if (object == nullptr) return nullptr;
+  const auto found = object->find(key);
+  return found != object->end() ? found->second.get_ptr<const std::string*>() : nullptr;
+}
+
 // The receiver of page calls. `args` is the call's arguments object (null when
 // the page passed none).
 using CallHandler =

@@ -17,7 +17,6 @@ namespace {
 // earlier document started and that still runs, else null.
 constexpr std::string_view kScriptCore = R"JS((() => {
   const key = "@KEY@";
-  const installRunning = @INSTALL_RUNNING@;
   const doc = Array.from(crypto.getRandomValues(new Uint32Array(4)),
     (n) => n.toString(16).padStart(8, "0")).join("");
   @SEND@
@@ -27,7 +26,7 @@ constexpr std::string_view kScriptCore = R"JS((() => {
     return answer.ok;
   });
   Object.defineProperty(window, "__BRIDGE__", {
-    value: Object.freeze({ core: Object.freeze({ invoke }), installRunning }),
+    value: Object.freeze({ core: Object.freeze({ invoke }), installRunning: @RUNNING@ }),
   });
   window.addEventListener("mousedown", (event) => {
     if (event.button === 0 && event.detail === 1 && event.target instanceof Element &&
@@ -84,7 +83,7 @@ std::string bridge_script(std::string_view key, Transport transport,
   replace(script, "@KEY@", key);
   // A JSON text is a JavaScript expression of the same value.
   const nlohmann::json running = install_running ? nlohmann::json(*install_running) : nullptr;
-  replace(script, "@INSTALL_RUNNING@",
+  replace(script, "@RUNNING@",
           running.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   return script;
 }

@@ -50,16 +50,6 @@ struct Answer {
   }
 };
 
-// The directory of an install call, when the back end can take it: a call it
-// rejects for its argument runs nothing. Read without the JSON library's
-// throwing accessors, whose texts the Windows executable has no room for.
-const std::string* install_dir_of(const nlohmann::json& args) {
-  const auto* object = args.get_ptr<const nlohmann::json::object_t*>();
-  if (object == nullptr) return nullptr;
-  const auto dir = object->find("dir");
-  return dir != object->end() ? dir->second.get_ptr<const std::string*>() : nullptr;
-}
-
 }  // namespace
 
 PageCallRoute::PageCallRoute(std::string key, std::string origin, CallHandler on_call,
@@ -86,8 +76,9 @@ Routed PageCallRoute::receive(std::string_view text, const MessageSender& sender
     return Routed::refused;
   }
   // A call the back end will reject for its argument runs nothing.
+  // A call the back end rejects for its argument runs nothing.
   if (std::string_view(call->command) == "install") {
-    if (const std::string* dir = install_dir_of(call->args)) {
+    if (const std::string* dir = string_member(call->args, "dir")) {
       pending->install = ++state_->installs;
       state_->install_dir = *dir;
     }

@@ -15,10 +15,31 @@ std::string note_for(const std::string& reason) {
   return note;
 }
 
-// A string answer's text, else "".
-std::string text_of(const CallAnswer& answer) {
-  return answer.ok && answer.value.is_string() ? answer.value.get<std::string>() : std::string();
+// A string answer's text; null for another answer.
+const std::string* text_of(const CallAnswer& answer) {
+  return answer.ok ? answer.value.get_ptr<const std::string*>() : nullptr;
 }
+
+using AnswerHandler = void (SetupFlow::*)(const CallAnswer&);
+
+// A call's answer on the window thread, handed to the flow. (Named types, not
+// lambdas: the names std::function keeps of them are short.)
+struct TakeAnswer {
+  SetupFlow* flow;
+  AnswerHandler then;
+  CallAnswer answer;
+
+  void operator()() const { (flow->*then)(answer); }
+};
+
+// A call's answer, from any thread, taken to the window thread.
+struct PostAnswer {
+  SetupFlow* flow;
+  AnswerHandler then;
+  const std::function<void(std::function<void()>)>* post;
+
+  void operator()(CallAnswer answer) const { (*post)(TakeAnswer{flow, then, std::move(answer)}); }
+};
 
 }  // namespace
 
@@ -37,9 +58,7 @@ SetupFlow::SetupFlow(CallHandler call, std::function<void(std::function<void()>)
 
 void SetupFlow::ask(const char* command, nlohmann::json args,
                     void (SetupFlow::*then)(const CallAnswer&)) {
-  call_(command, args, [this, then](CallAnswer answer) {
-    post_([this, then, answer = std::move(answer)] { (this->*then)(answer); });
-  });
+  call_(command, args, PostAnswer{this, then, &post_});
 }
 
 void SetupFlow::start(std::string reason, std::optional<std::string> install_running) {
@@ -86,34 +105,34 @@ void SetupFlow::install() {
 }
 
 void SetupFlow::on_version(const CallAnswer& answer) {
-  if (!answer.ok || !answer.value.is_string()) return;
-  screen_.version = "V" + answer.value.get<std::string>();
+  const std::string* version = text_of(answer);
+  if (version == nullptr) return;
+  screen_.version = "V" + *version;
   changed_();
 }
 
 void SetupFlow::on_default_dir(const CallAnswer& answer) {
-  if (!answer.ok || !answer.value.is_string() || folder_fixed_) return;
-  screen_.folder = answer.value.get<std::string>();
+  const std::string* dir = text_of(answer);
+  if (dir == nullptr || folder_fixed_) return;
+  screen_.folder = *dir;
   changed_();
 }
 
 void SetupFlow::on_existing(const CallAnswer& answer) {
-  if (!answer.ok || !answer.value.is_object()) return;
-  const nlohmann::json& found = answer.value;
-  const auto dir = found.find("dir");
-  if (dir == found.end() || !dir->is_string() || dir->get<std::string>().empty()) return;
-  if (!folder_fixed_) screen_.folder = dir->get<std::string>();
-  const auto version = found.find("version");
-  if (version != found.end() && version->is_string())
-    existing_version_ = version->get<std::string>();
+  if (!answer.ok) return;
+  const std::string* dir = string_member(answer.value, "dir");
+  if (dir == nullptr || dir->empty()) return;
+  if (!folder_fixed_) screen_.folder = *dir;
+  const std::string* version = string_member(answer.value, "version");
+  if (version != nullptr) existing_version_ = *version;
   screen_.update_mode = true;
   show(screen_.stage);
 }
 
 void SetupFlow::on_picked(const CallAnswer& answer) {
-  std::string picked = text_of(answer);
-  if (picked.empty()) return;  // null: the choice was cancelled
-  screen_.folder = std::move(picked);
+  const std::string* picked = text_of(answer);
+  if (picked == nullptr || picked->empty()) return;  // null: the choice was cancelled
+  screen_.folder = *picked;
   changed_();
 }
 

@@ -6,8 +6,8 @@
 #include <future>
 
 #include "installer/unicode.h"
-#include "shell/make_folder_dialog.h"
 #include "shell/gtk/gtk_folder_dialog.h"
+#include "shell/make_folder_dialog.h"
 
 namespace slm::shell {
 

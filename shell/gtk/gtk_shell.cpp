@@ -1,12 +1,15 @@
 // The shell on GTK 3 + WebKitGTK: the window of the page (page_window.h), the
 // bridge through a script message handler that answers with a promise, along
 // the shell's page-call route (shell/page_call_route.h), and the GTK run loop.
+// When the page's process keeps ending or the page does not load, the native
+// setup window (native_window.h) takes the page window's place.
 #include <gtk/gtk.h>
 #include <sys/random.h>
 #include <webkit2/webkit2.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,9 +20,11 @@
 
 #include "common/config.h"
 #include "shell/bridge.h"
+#include "shell/gtk/native_window.h"
 #include "shell/gtk/page_window.h"
 #include "shell/page_call_route.h"
 #include "shell/shell.h"
+#include "shell/webview_recovery.h"
 
 namespace slm::shell {
 
@@ -34,10 +39,13 @@ struct PressOnView {
 
 struct Shell {
   FileServer serve_file;
-  std::string script;
+  CallHandler on_call;
+  std::string key;
   std::optional<PageCallRoute> route;
   PageWindow page;
   PressOnView press;
+  RecoveryRules recovery;
+  bool native = false;  // the native window has taken the page window's place
 };
 
 // Owned by the window thread; set once before the run loop starts.
@@ -66,9 +74,22 @@ void create_profile_folder(const std::string& path) {
               std::strerror(errno));
 }
 
+#ifdef SLM_PAGE_UNSERVED
+// Test builds only: the page's own file is never served, so that it never loads.
+bool served(const std::string& path) {
+  return path != "/" + std::string(config::kMainWindow.page);
+}
+#else
+bool served(const std::string&) {
+  return true;
+}
+#endif
+
 void serve_request(WebKitURISchemeRequest* request, gpointer) {
-  const char* path = webkit_uri_scheme_request_get_path(request);
-  std::optional<ServedFile> file = g_shell->serve_file(path != nullptr ? path : "");
+  const char* asked = webkit_uri_scheme_request_get_path(request);
+  const std::string path = asked != nullptr ? asked : "";
+  std::optional<ServedFile> file =
+      served(path) ? g_shell->serve_file(path) : std::optional<ServedFile>();
   if (!file) {
     g_autoptr(GError) error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
     webkit_uri_scheme_request_finish_error(request, error);
@@ -180,18 +201,75 @@ void count_document(WebKitWebView*, WebKitLoadEvent event, gpointer) {
   if (event == WEBKIT_LOAD_COMMITTED) g_shell->route->document_began();
 }
 
+// The page's window gives way to the native one, which takes over an install
+// the page started. Run from the run loop, never inside a signal of the view.
+void show_native_window(std::string reason) {
+  if (g_shell->native) return;
+  g_shell->native = true;
+  std::optional<std::string> running = g_shell->route->install_running();
+  g_shell->route->document_began();  // the page's answers go nowhere now
+  g_signal_handlers_disconnect_by_func(g_shell->page.window,
+                                       reinterpret_cast<gpointer>(gtk_main_quit), nullptr);
+  gtk_widget_destroy(g_shell->page.window);
+  g_shell->page = {};
+  open_native_window(g_shell->on_call, post_idle_task, std::move(reason), std::move(running));
+}
+
+void give_way_to_native_window(std::string reason) {
+  post_idle_task([reason = std::move(reason)] { show_native_window(reason); });
+}
+
+// The page's process ended: the page is opened again, told of an install that
+// still runs, unless its process ended a moment ago already.
+void page_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer) {
+  if (g_shell->native) return;
+  Recovery next = g_shell->recovery.after_process_failure(ProcessFailure::page_process_ended,
+                                                          RecoveryRules::Clock::now());
+  if (next != Recovery::reload_page) {
+    give_way_to_native_window("the page's process kept ending");
+    return;
+  }
+  post_idle_task([] {
+    if (g_shell->native) return;
+    set_page_script(g_shell->page, bridge_script(g_shell->key, Transport::webkit_reply,
+                                                 g_shell->route->install_running()));
+    open_page(g_shell->page);
+  });
+}
+
+// The page did not load. A load that was cancelled or that the view itself
+// turned away (a navigation elsewhere, a new load in its place) is no failure.
+gboolean page_load_failed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, gpointer) {
+  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+      g_error_matches(error, WEBKIT_POLICY_ERROR,
+                      WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+      uri == nullptr || !is_own_origin(uri, page_origin()))
+    return FALSE;
+  give_way_to_native_window(std::string("the page did not load: ") + error->message);
+  return TRUE;
+}
+
+// A close request while an install runs is refused, as the page's own close
+// control is.
+gboolean close_requested(GtkWidget*, GdkEvent*, gpointer) {
+  return g_shell->route->install_running() ? TRUE : FALSE;
+}
+
 // Runs once the run loop is ready: the window, showing the page.
 gboolean open_window(gpointer) {
   std::string profile = profile_folder();
   create_profile_folder(profile);
   g_shell->page = make_page_window({.profile = std::move(profile),
-                                    .script = g_shell->script,
+                                    .script = bridge_script(g_shell->key, Transport::webkit_reply),
                                     .serve = serve_request,
                                     .receive = receive_message});
   WebKitWebView* view = g_shell->page.view;
   g_signal_connect(view, "button-press-event", G_CALLBACK(remember_press), nullptr);
   g_signal_connect(view, "button-release-event", G_CALLBACK(forget_press), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(count_document), nullptr);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(page_process_ended), nullptr);
+  g_signal_connect(view, "load-failed", G_CALLBACK(page_load_failed), nullptr);
+  g_signal_connect(g_shell->page.window, "delete-event", G_CALLBACK(close_requested), nullptr);
   open_page(g_shell->page);
   return G_SOURCE_REMOVE;
 }
@@ -205,11 +283,11 @@ gboolean quit_loop(gpointer) {
 
 int run(Application app) {
   static Shell shell;
-  std::string key = make_bridge_key();
-  shell.script = bridge_script(key, Transport::webkit_reply);
+  shell.key = make_bridge_key();
   shell.serve_file = std::move(app.serve_file);
+  shell.on_call = app.on_call;
   shell.route.emplace(
-      std::move(key), page_origin(), std::move(app.on_call),
+      shell.key, page_origin(), std::move(app.on_call),
       RouteHooks{.post_to_window_thread = post_idle_task, .start_drag = start_window_move});
   g_shell = &shell;
 

@@ -23,12 +23,16 @@ WebKitWebContext* make_web_context(const PageWindowParts& parts) {
   return context;
 }
 
-WebKitUserContentManager* make_content_manager(const PageWindowParts& parts) {
-  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+void add_script(WebKitUserContentManager* manager, const std::string& text) {
   g_autoptr(WebKitUserScript) script =
-      webkit_user_script_new(parts.script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
+}
+
+WebKitUserContentManager* make_content_manager(const PageWindowParts& parts) {
+  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  add_script(manager, parts.script);
   g_signal_connect(manager, "script-message-with-reply-received::slm", G_CALLBACK(parts.receive),
                    nullptr);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kMessageHandler,
@@ -188,6 +192,12 @@ void open_page(const PageWindow& page) {
   webkit_web_view_load_uri(page.view, uri.c_str());
   gtk_widget_show_all(page.window);
   gtk_window_present(GTK_WINDOW(page.window));
+}
+
+void set_page_script(const PageWindow& page, const std::string& script) {
+  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(page.view);
+  webkit_user_content_manager_remove_all_scripts(manager);
+  add_script(manager, script);
 }
 
 }  // namespace slm::shell

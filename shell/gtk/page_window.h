@@ -42,7 +42,12 @@ const std::string& page_origin();
 // WebKitWebDriver may drive the view.
 PageWindow make_page_window(const PageWindowParts& parts);
 
-// Loads the page into the view and shows the window in front.
+// Loads the page into the view and shows the window in front; also after its
+// process ended.
 void open_page(const PageWindow& page);
+
+// Puts `script` in place of the bridge's start-up script for the documents the
+// view loads from now on.
+void set_page_script(const PageWindow& page, const std::string& script);
 
 }  // namespace slm::shell

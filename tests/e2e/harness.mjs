@@ -22,6 +22,8 @@ mkdirSync(outputDir, { recursive: true });
 export const programs = {
   fake: join(buildDir, 'app/salt-marsh-setup-e2e-fake'),
   demo: join(buildDir, 'app/salt-marsh-setup-e2e-demo'),
+  // No automation; its page never loads, so the native setup window shows, with the demo installer.
+  native: join(buildDir, 'app/salt-marsh-setup-e2e-native'),
 };
 
 // The address of the program's own page.
@@ -208,15 +210,25 @@ export async function launch(display, options = {}) {
     (webDriver.exitCode !== null && `WebKitWebDriver ended with status ${webDriver.exitCode}`);
   try {
     const window = await waitFor('the window', () => findWindow(display), startLimitMs, programEnded);
-    driver = await waitFor('a WebDriver session', () =>
+    const session = () => waitFor('a WebDriver session', () =>
       new Builder()
         .usingServer(`http://127.0.0.1:${driverPort}`)
         .withCapabilities({ browserName: 'salt-marsh-setup' })
         .build(), startLimitMs, driverEnded);
+    driver = await session();
     await waitFor('the page', () =>
       driver.executeScript('return document.readyState === "complete" && !!window.__BRIDGE__'),
     startLimitMs, programEnded);
-    return { ...program, driver, window, stop };
+    const app = {
+      ...program, driver, window, stop,
+      // A session of its own for the page opened again after its process ended, which ended the
+      // first one.
+      async newSession() {
+        await Promise.race([driver.quit().catch(() => {}), limit(5000)]);
+        driver = app.driver = await session();
+      },
+    };
+    return app;
   } catch (error) {
     const diagnosis = `${program.state()}\n${displayAnswers(display)}`;
     await stop();
@@ -229,12 +241,28 @@ export async function launch(display, options = {}) {
 const x11 = (display) => ({ env: { ...process.env, DISPLAY: display }, encoding: 'utf8', timeout: 10000 });
 
 export function findWindow(display) {
+  return findWindows(display)[0] ?? null;
+}
+
+function findWindows(display) {
   try {
     const ids = execFileSync('xdotool', ['search', '--name', '^salt marsh setup$'], x11(display));
-    return ids.trim().split('\n')[0] || null;
+    return ids.trim().split('\n').filter(Boolean);
   } catch {
-    return null;
+    return [];
   }
+}
+
+// The native setup window: the program's window that asks for the window manager's frame (the
+// page's window asks for none), once it is there.
+export function findNativeWindow(display) {
+  return findWindows(display).find((id) => {
+    try {
+      return !/= 0x2, 0x0,/.test(xprop(display, '-id', id, '_MOTIF_WM_HINTS'));
+    } catch {
+      return false;  // gone meanwhile
+    }
+  }) ?? null;
 }
 
 export function windowInfo(display, id) {
@@ -287,3 +315,40 @@ export async function pointerClick(display, app, id) {
   xdotool(display, 'mousemove', String(Math.round(origin.x + x)), String(Math.round(origin.y + y)),
     'click', '1');
 }
+
+// What the X server shows of a window (the native setup window has no web view to ask).
+export function windowShot(display, id, name) {
+  execFileSync('import', ['-window', id, join(outputDir, `${name}.png`)], x11(display));
+}
+
+// Keys sent to a window (xdotool's names: "Return", "Escape", "alt+i").
+export const pressKeys = (display, id, ...keys) => xdotool(display, 'key', '--window', id, ...keys);
+
+// The page processes of the program's web view: its children of that name (as the kernel cuts it).
+function pageProcesses(program) {
+  try {
+    const lines = execFileSync('ps', ['-o', 'pid=,comm=', '--ppid', String(program.child.pid)],
+      { encoding: 'utf8', timeout: 5000 });
+    return lines.trim().split('\n').map((line) => line.trim().split(/\s+/))
+      .filter(([, name]) => name === 'WebKitWebProces').map(([pid]) => Number(pid));
+  } catch {
+    return [];  // ps found none
+  }
+}
+
+const gone = (pid) => {
+  try {
+    process.kill(pid, 0);
+    return false;
+  } catch {
+    return true;
+  }
+};
+
+// Ends the page's process as a crash would, once the program has one, and waits until it is gone.
+export async function endPageProcess(program) {
+  const pids = await waitFor('a page process', () => pageProcesses(program).length && pageProcesses(program));
+  for (const pid of pids) process.kill(pid, 'SIGKILL');
+  await waitFor('the page process to end', () => pids.every(gone));
+}
+

@@ -7,7 +7,8 @@
 // unsigned. A POSIX exit status keeps only the low 8 bits.
 // SLM_FAKE_RAISE ends it by raising that signal number instead. After the
 // sleep it creates the file named by SLM_FAKE_DONE, so that a test can tell
-// when it ends even though the program that started it has gone.
+// when it ends even though the program that started it has gone. Each run
+// adds a line to the file named by SLM_FAKE_RUNS, so that a test can count them.
 #include <charconv>
 #include <chrono>
 #include <csignal>
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (const char* file = std::getenv("SLM_FAKE_RUNS"))
+    std::ofstream(file, std::ios::binary | std::ios::app) << "ran\n";
   if (const char* file = std::getenv("SLM_FAKE_TEMP_RECORD")) {
     const char* temp = std::getenv("TEMP");
     const char* tmp = std::getenv("TMP");

@@ -20,7 +20,7 @@ function webView2Script(installRunning = null) {
     return match[1];
   };
   return literal('kScriptCore').replace('@SEND@', literal('kWebView2Send')).replace('@KEY@', KEY)
-    .replace('@INSTALL_RUNNING@', JSON.stringify(installRunning));
+    .replace('@RUNNING@', JSON.stringify(installRunning));
 }
 
 // chrome.webview as the page sees it: postMessage is recorded, answers arrive as "message" events.

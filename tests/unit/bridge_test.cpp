@@ -23,14 +23,14 @@ TEST(BridgeScript, CarriesTheKeyAndDefinesTheBridgeForEachTransport) {
 }
 
 TEST(BridgeScript, TellsTheDocumentOfARunningInstallAsAJavaScriptString) {
-  EXPECT_NE(bridge_script(kKey, Transport::webkit_reply).find("const installRunning = null;"),
+  EXPECT_NE(bridge_script(kKey, Transport::webkit_reply).find("installRunning: null }"),
             std::string::npos);
   // Quotes and backslashes escaped, a line separator kept (JavaScript takes it
   // in a string), a byte that is not UTF-8 replaced.
   std::string script =
       bridge_script(kKey, Transport::webview2_messages, "C:\\Apps\\\"band\" \u2028 \xff");
-  EXPECT_NE(script.find(R"(const installRunning = "C:\\Apps\\\"band\" )"
-                        "\u2028 \ufffd\";"),
+  EXPECT_NE(script.find(R"(installRunning: "C:\\Apps\\\"band\" )"
+                        "\u2028 \ufffd\" }"),
             std::string::npos)
       << script;
 }
