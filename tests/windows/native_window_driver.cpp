@@ -6,6 +6,7 @@
 //   REPORT gets one line for each step, and the program's end.
 //   SIZE   of the desktop (tests/windows/own_desktop.h), "1280x1024".
 //   STEP   wait:TEXT   until a visible control shows TEXT ("saw TEXT")
+//          wait-start:TEXT  ... a text that begins with TEXT
 //          press:TEXT  clicks the visible button that shows TEXT
 //          close       asks the window to close (WM_CLOSE, as Alt+F4 does, sent:
 //                      done when this returns)
@@ -88,9 +89,13 @@ class Program {
     return info.hwndFocus;
   }
 
-  HWND visible_control(const std::wstring& text) {
-    for (HWND control : controls())
-      if (IsWindowVisible(control) && text_of(control) == text) return control;
+  // The visible control that shows `text`, or only begins with it.
+  HWND visible_control(const std::wstring& text, bool whole = true) {
+    for (HWND control : controls()) {
+      if (!IsWindowVisible(control)) continue;
+      const std::wstring shown = text_of(control);
+      if (whole ? shown == text : shown.starts_with(text)) return control;
+    }
     return nullptr;
   }
 
@@ -168,8 +173,9 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring step = argv[i];
     const std::wstring argument = step.substr(step.find(L':') + 1);
     const std::string name = utf8(step);
-    if (step.starts_with(L"wait:")) {
-      going = await([&] { return program.visible_control(argument) != nullptr; });
+    if (step.starts_with(L"wait:") || step.starts_with(L"wait-start:")) {
+      const bool whole = step.starts_with(L"wait:");
+      going = await([&] { return program.visible_control(argument, whole) != nullptr; });
       report((going ? "saw " : "failed ") + (going ? utf8(argument) : name));
     } else if (step.starts_with(L"press:")) {
       HWND button = program.visible_control(argument);

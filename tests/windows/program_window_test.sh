@@ -117,7 +117,7 @@ while_shown() { :; }
 run_driven() {
   rm -f "$work"/driven "$work"/driven.*
   env "$@" "$wine" "$driver" "Z:$work/driven" "${screen_width}x${screen_height}" "Z:$program" \
-    'wait:&Install' dump shot:shown close exit </dev/null >"$work/wine.log" 2>&1 &
+    'wait-start:The setup page could not be shown' dump shot:shown close exit </dev/null >"$work/wine.log" 2>&1 &
   local running=$!
   for _ in $(seq 600); do
     grep -qx 'shot shown' "$work/driven" 2>/dev/null && break
@@ -133,7 +133,8 @@ note_text() { sed -n 's/^control Static shown \(The setup page could not be show
 # The native window instead of a box, its note giving `reason`, and status 0
 # when it is closed.
 check_native_window() {  # check_native_window WHAT REASON
-  check "$1: the native setup window, no message box" grep -qxF 'saw &Install' "$work/driven"
+  check "$1: the native setup window, no message box" \
+    grep -qxF 'saw The setup page could not be shown' "$work/driven"
   check "$1: its note gives the reason" starts_with "$(note_text)" "The setup page could not be shown: $2"
   check "$1: closing it ends the program with status 0" grep -qxF 'exit 0x00000000' "$work/driven"
 }
