@@ -23,6 +23,7 @@ prefix=${WINEPREFIX:-$HOME/.wine}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$shots"
+rm -f "$shots"/*.png  # this run's stages only
 failures=0
 
 check() {  # check DESCRIPTION COMMAND...
