@@ -8,6 +8,10 @@ if(NOT EXISTS ${_slm_json_dir}/nlohmann/json.hpp)
 endif()
 add_library(slm_json INTERFACE)
 target_include_directories(slm_json SYSTEM INTERFACE ${_slm_json_dir})
+# The library's throws without the messages they build (common/json_throw.h),
+# given to every target that uses it, so that no two see the library alike.
+target_compile_options(slm_json INTERFACE
+  "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${PROJECT_SOURCE_DIR}/common/json_throw.h>")
 
 # GoogleTest from Debian's sources, compiled by the same toolchain as the tests.
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

@@ -25,4 +25,8 @@ std::optional<std::string> other_local_app_data(std::string_view process_sid,
   return desktop->local_app_data;
 }
 
+bool is_local_system(std::string_view process_sid) {
+  return same_sid(process_sid, "S-1-5-18");
+}
+
 }  // namespace slm::shell

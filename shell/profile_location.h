@@ -1,5 +1,6 @@
 #pragma once
-// Whose local application-data folder holds the web view's profile.
+// Whose local application-data folder holds the web view's profile, and which
+// account shows none.
 //
 // The program always runs elevated. A person who is not an administrator
 // elevates it with an administrator's name and password, and the process then
@@ -26,5 +27,9 @@ struct DesktopAccount {
 // be found (no shell runs), or when its folder is unknown.
 std::optional<std::string> other_local_app_data(std::string_view process_sid,
                                                 const std::optional<DesktopAccount>& desktop);
+
+// The runtime does not support the LocalSystem account (S-1-5-18), under which
+// deployment tools run installers: such a process shows no web view.
+bool is_local_system(std::string_view process_sid);
 
 }  // namespace slm::shell

@@ -1,10 +1,10 @@
 #include "shell/win32/fail_fast.h"
 
 #include <atomic>
-#include <cstdio>
 #include <optional>
 
 #include "common/config.h"
+#include "installer/result.h"
 #include "win32/system_message.h"
 #include "win32/wide_text.h"
 
@@ -22,9 +22,16 @@ std::atomic<bool> g_failing{false};
   __builtin_unreachable();
 }
 
+// Written to the handle itself rather than through the C runtime's streams,
+// whose formatting code would otherwise be linked for this alone.
 void print_error(std::string_view message) {
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
-  std::fflush(stderr);
+  const std::string line = std::string(message) + "\n";
+  HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD written = 0;
+  if (error != nullptr && error != INVALID_HANDLE_VALUE)
+    tolerate(WriteFile(error, line.data(), static_cast<DWORD>(line.size()), &written, nullptr),
+             "nobody reads the standard error of a program without a console, and the person "
+             "is told in the box");
 }
 
 void tell_the_person(std::string_view message) {
@@ -57,9 +64,11 @@ std::string describe_hresult(HRESULT result) {
   std::optional<std::wstring> text = win32::system_message_text(static_cast<DWORD>(result));
   const std::string message(
       without_trailing_line_space(text ? win32::utf8_from_wide_lossy(*text) : std::string()));
-  char code[16];
-  std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
-  return message.empty() ? std::string("error ") + code : message + " (" + code + ")";
+  std::string code = "0x00000000";
+  auto bits = static_cast<unsigned long>(result);
+  for (std::size_t digit = code.size() - 1; bits != 0; --digit, bits >>= 4)
+    code[digit] = "0123456789ABCDEF"[bits & 0xF];
+  return message.empty() ? "error " + code : message + " (" + code + ")";
 }
 
 std::string describe_last_error() {

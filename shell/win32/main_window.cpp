@@ -1,11 +1,13 @@
 #include "shell/win32/main_window.h"
 
 #include <dwmapi.h>
-#include <shellscalingapi.h>
 #include <windowsx.h>
 
 #include "common/config.h"
 #include "installer/result.h"
+#include "shell/profile_location.h"
+#include "shell/win32/desktop_account.h"
+#include "shell/win32/dpi.h"
 #include "shell/win32/fail_fast.h"
 #include "shell/win32/resource_ids.h"
 #include "shell/win32/window_geometry.h"
@@ -31,6 +33,9 @@ constexpr const config::WindowDefinition& kDefinition = config::kMainWindow;
 constexpr WPARAM kSystemCommandBits = 0xFFF0;
 // The page's top bar, in logical pixels: its mark, its drag region and its ✕.
 constexpr int kTopStripHeight = 44;
+// How often it is looked again, while a log-off or shutdown waits, whether the
+// install has ended.
+constexpr UINT kInstallEndCheckMs = 1000;
 static_assert(!kDefinition.resizable && !kDefinition.maximizable && kDefinition.minimizable &&
                   kDefinition.closable && !kDefinition.decorations && kDefinition.shadow &&
                   !kDefinition.skip_taskbar,
@@ -56,15 +61,6 @@ void register_class(HINSTANCE instance, HBRUSH background, WNDPROC procedure) {
   if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
     fail_fast("error while running installer: cannot register the window class: " +
               describe_last_error());
-}
-
-unsigned monitor_dpi(HMONITOR monitor) {
-  using GetDpi = HRESULT(WINAPI*)(HMONITOR, MONITOR_DPI_TYPE, UINT*, UINT*);
-  auto get_dpi = win32::system_function<GetDpi>(L"shcore.dll", "GetDpiForMonitor");
-  UINT x = kDefaultDpi;
-  UINT y = kDefaultDpi;
-  if (get_dpi == nullptr || FAILED(get_dpi(monitor, MDT_EFFECTIVE_DPI, &x, &y))) return kDefaultDpi;
-  return x;
 }
 
 // The frame removed in WM_NCCALCSIZE stays with the compositor, which keeps
@@ -120,9 +116,34 @@ void MainWindow::open() {
            "the system may keep the foreground for the program in use, and then flashes the "
            "window's taskbar button instead");
   tolerate(UpdateWindow(window_), "it only paints early; WM_PAINT comes anyway");
+  if (is_local_system(process_account_sid())) {
+    post_web_view_unavailable(window_,
+                              "the Microsoft Edge WebView2 Runtime does not run under the "
+                              "LocalSystem account, which this setup runs as");
+    return;
+  }
   // Without this message no web view would ever be made.
   if (!PostMessageW(window_, kCreateWebView, 0, 0))
     check_setup(last_error_result(), "cannot create the web view");
+}
+
+bool MainWindow::dialog_message(MSG& message) {
+  return native_ && native_->dialog_message(message);
+}
+
+bool MainWindow::install_running() const {
+  return native_ ? native_->install_running() : web_view_->install_running().has_value();
+}
+
+// The window changes its face once: an install the page started goes on, and
+// the native window shows it running until its outcome comes.
+void MainWindow::show_native_window(const std::string& reason) {
+  if (native_) return;
+  web_view_->close();
+  native_ = std::make_unique<NativeSetupWindow>(
+      window_, app_.on_call, [this] { shutdown_block_.hold(window_, install_running()); });
+  if (!native_->open(reason, web_view_->install_running()))
+    fail_fast("Failed to setup app: " + (reason.empty() ? "cannot show the setup window" : reason));
 }
 
 // The system put the new window on the monitor it starts programs on; there it
@@ -141,7 +162,7 @@ void MainWindow::place_on_monitor() {
   const Placement placed = placed_window({area.left, area.top, area.right, area.bottom},
                                          definition.width, definition.height, dpi);
   web_view_->set_zoom(static_cast<double>(placed.dpi) / dpi);
-  top_strip_ = scaled(kTopStripHeight, placed.dpi);
+  top_strip_ = scaled_pixels(kTopStripHeight, placed.dpi);
   const PixelRect& window = placed.window;
   tolerate(SetWindowPos(window_, nullptr, window.left, window.top, window.width(), window.height(),
                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED),
@@ -162,7 +183,24 @@ LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam,
 }
 
 LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (native_)
+    if (std::optional<LRESULT> answer = native_->handle(message, wparam, lparam)) return *answer;
   switch (message) {
+    case kWebViewUnavailable: {
+      std::unique_ptr<std::string> reason(reinterpret_cast<std::string*>(lparam));
+      show_native_window(*reason);
+      return 0;
+    }
+    // Alt+F4 and the taskbar's Close; the page's own close is the quit command.
+    case WM_CLOSE:
+      if (install_running()) return 0;
+      break;
+    case WM_QUERYENDSESSION:
+      if (!install_running()) return TRUE;
+      shutdown_block_.hold(window_, true);
+      tolerate(SetTimer(window_, kInstallEndTimer, kInstallEndCheckMs, nullptr),
+               "without it the reason stays until the window goes");
+      return FALSE;
     case WM_NCCALCSIZE:
       if (wparam == TRUE) return 0;  // the whole window is client area: no caption, no frame
       break;
@@ -201,22 +239,23 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
       web_view_->start();
       return 0;
     case WM_TIMER:
+      if (wparam == kInstallEndTimer) {
+        if (install_running()) return 0;
+        shutdown_block_.hold(window_, false);
+        tolerate(KillTimer(window_, kInstallEndTimer), "the timer is this window's own");
+        return 0;
+      }
       if (web_view_->timer(wparam)) return 0;
       break;
     // Until the page has loaded, the window's top strip, where the page's bar
-    // will be, moves it as a caption would.
+    // will be, moves it as a caption would. The native window has a caption.
     case WM_NCHITTEST:
-      if (!web_view_->page_shown()) {
+      if (!native_ && !web_view_->page_shown()) {
         POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
         RECT window{};
         if (GetWindowRect(window_, &window) && point.y - window.top < top_strip_) return HTCAPTION;
       }
       break;
-    case kWebViewUnavailable: {
-      std::unique_ptr<std::string> reason(reinterpret_cast<std::string*>(lparam));
-      web_view_->close();
-      fail_fast("Failed to setup app: " + *reason);
-    }
     case kRestartWebView:
       web_view_->restart();
       return 0;

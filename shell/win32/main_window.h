@@ -1,6 +1,9 @@
 #pragma once
 // The program's one window: frameless with the system's drop shadow, fixed in
-// size, centred in its monitor's work area, hosting the web view.
+// size, centred in its monitor's work area, hosting the web view; or, when the
+// web view cannot be had, the native setup window in its place. One window for
+// both, so that the taskbar button, the run loop's window that exit requests
+// and answers are posted to, and the owner of a fatal message stay the same.
 
 #include <windows.h>
 
@@ -8,6 +11,8 @@
 #include <string>
 
 #include "shell/shell.h"
+#include "shell/win32/native_setup_window.h"
+#include "shell/win32/shutdown_block.h"
 #include "shell/win32/web_view.h"
 
 namespace slm::shell {
@@ -23,11 +28,16 @@ class MainWindow {
   // Fatal on failure.
   void open();
   HWND handle() const { return window_; }
+  // The run loop's dialog keys, for the native setup window only: true when
+  // `message` was one and is done.
+  bool dialog_message(MSG& message);
 
  private:
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
   void place_on_monitor();
+  void show_native_window(const std::string& reason);
+  bool install_running() const;
 
   Application& app_;
   std::string key_;
@@ -35,6 +45,8 @@ class MainWindow {
   HBRUSH background_ = nullptr;
   int top_strip_ = 0;  // the height that moves the window until the page has loaded
   std::unique_ptr<WebView> web_view_;
+  std::unique_ptr<NativeSetupWindow> native_;
+  ShutdownBlock shutdown_block_;
 };
 
 }  // namespace slm::shell

@@ -90,11 +90,7 @@ constexpr std::string_view kNoTimerToKill = "the timer may not be running";
 // as a posted message that owns it.
 struct PostToWindow {
   HWND window;
-  void operator()(WindowTask task) const {
-    auto owned = std::make_unique<WindowTask>(std::move(task));
-    if (PostMessageW(window, kRunOnWindowThread, 0, reinterpret_cast<LPARAM>(owned.get())))
-      owned.release();  // the window thread owns it now, or drops it unrun if it closes first
-  }
+  void operator()(WindowTask task) const { post_window_task(window, std::move(task)); }
 };
 
 // A press on the page's drag region asks the window for a move.
@@ -214,9 +210,7 @@ void WebView::give_up(std::string reason) {
   if (gave_up_ || closed_) return;
   gave_up_ = true;
   stop_timers();
-  auto owned = std::make_unique<std::string>(std::move(reason));
-  if (PostMessageW(window_, kWebViewUnavailable, 0, reinterpret_cast<LPARAM>(owned.get())))
-    owned.release();
+  post_web_view_unavailable(window_, std::move(reason));
 }
 
 void WebView::stop_timers() {
@@ -579,6 +573,10 @@ void WebView::set_zoom(double zoom) {
   if (controller_)
     tolerate(controller_->put_ZoomFactor(zoom),
              "the page then keeps the monitor's scale, cut off where the window is smaller");
+}
+
+std::optional<std::string> WebView::install_running() const {
+  return route_.install_running();
 }
 
 void WebView::close() {

@@ -5,6 +5,7 @@
 // ends and starts afresh once when the browser's does. When it cannot go on it
 // posts kWebViewUnavailable to the window and shows nothing itself.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,7 +26,9 @@ class WebView {
   // Creates the profile folder (the first time) and starts the environment;
   // the view follows asynchronously. A failed creation is tried again from a
   // new environment (shell/webview_recovery.h), as is a view whose settings
-  // fail; a page that does not load in time is given up.
+  // fail; a missing runtime, creation failing after the tries, processes that
+  // keep ending and a page that does not load in time post kWebViewUnavailable
+  // to the window.
   void start();
   // The ended browser has released the profile: the view is made anew.
   void restart();
@@ -43,6 +46,8 @@ class WebView {
   void set_visible(bool visible);
   void window_moved();
   void close();
+  // The folder of the install the page started, until it has answered.
+  std::optional<std::string> install_running() const;
 
  private:
   void create_environment();

@@ -10,26 +10,19 @@
 
 namespace slm::shell {
 
-// No usable runtime is installed for all users, and what the person is told
-// (after "Failed to setup app: ").
-// The runtime's installer started without elevation installs for the current
-// user only, which this program never uses: the text says how to install it
-// for all users.
+// No usable runtime is installed for all users, and why the page cannot be
+// shown, in the person's words. The runtime's installer started without
+// elevation installs for the current user only, which this program never uses.
 inline constexpr HRESULT kNoWebViewRuntime = static_cast<HRESULT>(kNoRuntimeCode);
 inline constexpr char kNoWebViewRuntimeReason[] =
-    "this setup needs the Microsoft Edge WebView2 Runtime to show its "
-    "window, and the runtime is not installed for all users of this computer, or is too old. "
-    "Get it from https://go.microsoft.com/fwlink/p/?LinkId=2124703, run its installer as an "
-    "administrator so that it installs for all users, then start this setup again.";
+    "the Microsoft Edge WebView2 Runtime is not installed for all users of this computer, or is "
+    "too old";
 
 // A runtime is registered for all users, but without its 64-bit (x64) part,
 // which this program loads: an x86 runtime on 64-bit Windows.
 inline constexpr HRESULT kNoX64WebViewRuntime = static_cast<HRESULT>(kNoX64LibraryCode);
 inline constexpr char kNoX64WebViewRuntimeReason[] =
-    "the Microsoft Edge WebView2 Runtime installed on this computer lacks "
-    "the 64-bit (x64) part that this setup needs to show its window. Get the runtime from "
-    "https://go.microsoft.com/fwlink/p/?LinkId=2124703, run its installer as an administrator, "
-    "then start this setup again.";
+    "the Microsoft Edge WebView2 Runtime installed on this computer lacks its 64-bit (x64) part";
 
 // Starts creating the environment whose profile lives in `user_data_folder`.
 // `done` is invoked later on the calling thread, through its message loop, with

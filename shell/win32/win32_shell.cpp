@@ -41,10 +41,11 @@ void set_taskbar_identity() {
   if (set != nullptr) tolerate(set(identity.c_str()), "only the taskbar's grouping depends on it");
 }
 
-int run_message_loop() {
+int run_message_loop(MainWindow& window) {
   MSG message{};
   while (BOOL got = GetMessageW(&message, nullptr, 0, 0)) {
     if (got == -1) fail_fast("error while running installer: " + describe_last_error());
+    if (window.dialog_message(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
@@ -64,7 +65,7 @@ int run(Application app) {
     MainWindow window(app, std::move(key));
     window.open();
     g_run_loop_window = window.handle();
-    status = run_message_loop();
+    status = run_message_loop(window);
     g_run_loop_window = nullptr;
   }
   CoUninitialize();

@@ -4,7 +4,7 @@
 
 namespace slm::shell {
 
-int scaled(int logical, unsigned dpi) {
+int scaled_pixels(int logical, unsigned dpi) {
   return static_cast<int>((static_cast<long long>(logical) * dpi + kDefaultDpi / 2) / kDefaultDpi);
 }
 
@@ -18,8 +18,8 @@ Placement placed_window(const PixelRect& work_area, int logical_width, int logic
   };
   const unsigned used = std::max(1u, std::min({dpi, fitting(work_area.width(), logical_width),
                                                fitting(work_area.height(), logical_height)}));
-  const int width = scaled(logical_width, used);
-  const int height = scaled(logical_height, used);
+  const int width = scaled_pixels(logical_width, used);
+  const int height = scaled_pixels(logical_height, used);
   const int left = work_area.left + (work_area.width() - width) / 2;
   const int top = work_area.top + (work_area.height() - height) / 2;
   return {{left, top, left + width, top + height}, used};

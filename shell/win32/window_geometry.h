@@ -30,6 +30,6 @@ Placement placed_window(const PixelRect& work_area, int logical_width, int logic
                         unsigned dpi);
 
 // `logical` pixels at `dpi`, rounded to the nearest, as the system scales sizes.
-int scaled(int logical, unsigned dpi);
+int scaled_pixels(int logical, unsigned dpi);
 
 }  // namespace slm::shell

@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+
 namespace slm::shell {
 
 enum WindowMessage : UINT {
@@ -22,6 +26,22 @@ enum WindowTimer : UINT_PTR {
   kRetryCreationTimer = 1,  // the next try of a failed creation
   kPageLoadTimer,           // the bound on the page's first load
   kBrowserExitTimer,        // the bound on the wait for the ended browser's release
+  kInstallEndTimer,         // while a log-off waits: whether the install has ended
 };
+
+// Hands `task` to the window thread through kRunOnWindowThread; dropped unrun
+// when the window is gone.
+inline void post_window_task(HWND window, std::function<void()> task) {
+  auto owned = std::make_unique<std::function<void()>>(std::move(task));
+  if (PostMessageW(window, kRunOnWindowThread, 0, reinterpret_cast<LPARAM>(owned.get())))
+    owned.release();  // the window thread owns it now, or drops it unrun if it closes first
+}
+
+// Tells the window that the web view cannot be had, for `reason`.
+inline void post_web_view_unavailable(HWND window, std::string reason) {
+  auto owned = std::make_unique<std::string>(std::move(reason));
+  if (PostMessageW(window, kWebViewUnavailable, 0, reinterpret_cast<LPARAM>(owned.get())))
+    owned.release();
+}
 
 }  // namespace slm::shell

@@ -37,6 +37,13 @@ TEST(ProfileLocation, IsTheDesktopShellsAccountsWhenTheProcessRunsAsAnotherAccou
     EXPECT_EQ(other_local_app_data(kAdministrator, c.desktop), c.folder) << c.name;
 }
 
+TEST(ProfileLocation, LocalSystemIsTheSystemsOwnAccountInAnyLetterCase) {
+  EXPECT_TRUE(is_local_system("S-1-5-18"));
+  EXPECT_TRUE(is_local_system("s-1-5-18"));
+  for (const char* other : {kAdministrator, "S-1-5-19", "S-1-5-20", "S-1-5-180", "S-1-5-1", ""})
+    EXPECT_FALSE(is_local_system(other)) << other;
+}
+
 using Clock = RecoveryRules::Clock;
 using std::chrono::seconds;
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The program under Wine, through its fatal path: it shows its window, then a
 # message box that tells the person why it cannot go on; once that is
-# dismissed with Enter it fails fast, its message on standard error.
+# dismissed with Enter it fails fast, its message on standard error. Where the
+# web view cannot be had, the native setup window opens instead, read and
+# closed through its controls by the driver (SLM_DRIVER).
 #
 # Usage: program_window_test.sh PROBE PROGRAM [REFUSING WEB_VIEW INDEX_HTML]
 #   (needs an X display: with-display; SLM_WINE names Wine's loader)
@@ -19,6 +21,7 @@ refusing=${3:-}
 web_view=${4:-}
 index_html=${5:-}
 wine=${SLM_WINE:-wine}
+driver=${SLM_DRIVER:?the native window driver}
 prefix=${WINEPREFIX:-$HOME/.wine}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -94,8 +97,7 @@ finish_probed() {
 
 error_text() { head -c 400 "$work/stderr"; }
 box_text() { sed -n 's/^message-box [a-z]* //p' "$work/report" | head -n 1; }
-missing_runtime="Failed to setup app: this setup needs the Microsoft Edge WebView2 Runtime"
-runtime_link="https://go.microsoft.com/fwlink/p/?LinkId=2124703"
+missing_runtime="the Microsoft Edge WebView2 Runtime is not installed for all users of this computer, or is too old"
 
 # Report lines in this order: the box while the process lives, then the
 # fail-fast with reason 7, then the end with its status.
@@ -107,24 +109,50 @@ check_fatal_end() {  # check_fatal_end WHAT
     [ -n "$(box_text)" -a "$(box_text)" = "$(head -n 1 "$work/stderr" | tr -d '\r')" ]
 }
 
+# Starts the program under the driver (with the variables given as NAME=VALUE
+# in Wine's environment), which waits for its native setup window, reads it,
+# and closes it; the report lands in $work/driven. While the window is up,
+# `while_shown` runs.
+while_shown() { :; }
+run_driven() {
+  rm -f "$work"/driven "$work"/driven.*
+  env "$@" "$wine" "$driver" "Z:$work/driven" "${screen_width}x${screen_height}" "Z:$program" \
+    'wait-start:The setup page could not be shown' dump shot:shown close exit </dev/null >"$work/wine.log" 2>&1 &
+  local running=$!
+  for _ in $(seq 600); do
+    grep -qx 'shot shown' "$work/driven" 2>/dev/null && break
+    kill -0 "$running" 2>/dev/null || break
+    sleep 0.1
+  done
+  while_shown
+  touch "$work/driven.shown"
+  wait "$running"
+  echo "# driven: $(tr '\n' '|' <"$work/driven")"
+}
+note_text() { sed -n 's/^control Static shown \(The setup page could not be shown.*\)$/\1/p' "$work/driven"; }
+# The native window instead of a box, its note giving `reason`, and status 0
+# when it is closed.
+check_native_window() {  # check_native_window WHAT REASON
+  check "$1: the native setup window, no message box" \
+    grep -qxF 'saw The setup page could not be shown' "$work/driven"
+  check "$1: its note gives the reason" starts_with "$(note_text)" "The setup page could not be shown: $2"
+  check "$1: closing it ends the program with status 0" grep -qxF 'exit 0x00000000' "$work/driven"
+}
+
 window_cases() {
   echo "# started without a WebView2 Runtime"
-  run_probed
   local width height left top
-  width=$(window_value Width) height=$(window_value Height)
-  left=$(window_value "Absolute upper-left X") top=$(window_value "Absolute upper-left Y")
+  while_shown() {
+    width=$(window_value Width) height=$(window_value Height)
+    left=$(window_value "Absolute upper-left X") top=$(window_value "Absolute upper-left Y")
+  }
+  run_driven
+  while_shown() { :; }
   echo "# window ${width}x${height}+${left}+${top} on a ${screen_width}x${screen_height} screen"
-  finish_probed
-  echo "# report: $(tr '\n' '|' <"$work/report")"
-  check "the window is 500 x 620 at 100 % scaling" [ "$width" = 500 -a "$height" = 620 ]
-  check "the window is centred" [ "$left" = $(((screen_width - 500) / 2)) -a \
-    "$top" = $(((screen_height - 620) / 2)) ]
-  check_fatal_end "no runtime"
-  check "the box is owned by the window" grep -q '^message-box owned ' "$work/report"
-  check "standard error begins with the missing runtime's message" \
-    starts_with "$(error_text)" "$missing_runtime"
-  check "the message names where to get the runtime, to install it for all users and to start again" \
-    grep -qF "Get it from $runtime_link, run its installer as an administrator so that it installs for all users, then start this setup again." "$work/stderr"
+  check_native_window "no runtime" "$missing_runtime"
+  check "the native window is centred where the page's was" \
+    [ -n "$width" -a "$left" = $(((screen_width - width) / 2)) -a \
+    "$top" = $(((screen_height - height) / 2)) ]
 
   echo "# the profile folder cannot be created"
   local profile="$prefix/drive_c/users/$(id -un)/AppData/Local/app.saltmarsh.setup"
@@ -184,24 +212,18 @@ expected_calls=$(printf 'loaded\ncall 1 0 no-options handler\nfolder %s\ncall 1 
   "$profile_folder" "$profile_folder")
 
 loaded_case() {  # loaded_case WHAT FOLDER VERSION [NAME=VALUE...]
-  run_probed "${@:4}"
-  finish_probed
-  echo "# $1: $(head -c 300 "$work/stderr")"
+  run_driven "${@:4}"
   echo "# $1: $(all_calls | tr '\n' '|')"
   check "$1: the library is loaded and called twice with true, the installed runtime, the profile and a handler" \
     [ "$(calls "$2" "$3")" = "$expected_calls" ]
-  check "$1: the runtime's refusal is fatal" \
-    starts_with "$(error_text)" "Failed to setup app: cannot create the WebView2 environment: "
-  check_fatal_end "$1"
+  check_native_window "$1" "cannot create the WebView2 environment: "
   forget_runtimes
 }
 
 missing_case() {  # missing_case WHAT
-  run_probed
-  finish_probed
+  run_driven
   check "$1: no library is loaded" [ -z "$(all_calls)" ]
-  check "$1: the person is told the runtime is missing" starts_with "$(box_text)" "$missing_runtime"
-  check_fatal_end "$1"
+  check_native_window "$1" "$missing_runtime"
   forget_runtimes
 }
 
@@ -234,11 +256,20 @@ start_up_case() {
 
 # scenario_run SCENARIO: the stand-in web view with SCENARIO (lines of
 # stand_in_runtime_web_view.cpp's scenario.txt); its record lands in $record.
+# With `native` as its second argument, the scenario ends in the native
+# window, which the driver reads and closes.
 scenario_run() {
   local current=120.0.2210.91
   lay_out "$machine_folder" $current "$web_view"
   printf '%b\n' "$1" >"$(x64_folder "$machine_folder" $current)/scenario.txt"
   register $machine_keys ClientState EBWebView "C:\\$machine_folder\\$current" /reg:32
+  if [ "${2:-}" = native ]; then
+    run_driven
+    record=$(calls "$machine_folder" $current)
+    echo "# $(tr '\n' '|' <<<"$record")"
+    forget_runtimes
+    return
+  fi
   run_probed
   finish_probed
   record=$(calls "$machine_folder" $current)
@@ -259,16 +290,14 @@ recovery_cases() {
   check "one failed creation: the registration is read again for the second" [ "$(count_lines 'call .*')" = 2 ]
 
   echo "# the environment fails twice"
-  scenario_run 'fail-environments 2'
-  check "repeated failures: the creation's failure is told" \
-    starts_with "$(error_text)" "Failed to setup app: cannot create the WebView2 environment: "
-  check_fatal_end "repeated failures"
+  scenario_run 'fail-environments 2' native
+  check_native_window "repeated failures" "cannot create the WebView2 environment: "
   check "repeated failures: tried twice" [ "$(count_lines 'call .*')" = 2 ]
 
   echo "# the environment fails in a state that rules out trying again"
-  scenario_run 'fail-environments 1\ninvalid-state'
-  check "invalid state: fatal at once" [ "$(count_lines 'call .*')" = 1 ]
-  check_fatal_end "invalid state"
+  scenario_run 'fail-environments 1\ninvalid-state' native
+  check "invalid state: not tried again" [ "$(count_lines 'call .*')" = 1 ]
+  check_native_window "invalid state" "cannot create the WebView2 environment: "
 
   echo "# the browser's process ends after the page has loaded"
   scenario_run 'end-browser-process 1'
@@ -276,17 +305,13 @@ recovery_cases() {
   check "browser process ends: two environments" [ "$(environments)" = 2 ]
 
   echo "# the browser's process ends again"
-  scenario_run 'end-browser-process 2'
-  check "browser process ends twice: fatal" \
-    starts_with "$(error_text)" "Failed to setup app: the web view's browser process ended again"
-  check_fatal_end "browser process ends twice"
+  scenario_run 'end-browser-process 2' native
+  check_native_window "browser process ends twice" "the web view's browser process ended again"
 
   echo "# the page's process ends at every load"
-  scenario_run 'end-page-process'
+  scenario_run 'end-page-process' native
   check "page process ends twice: reloaded once" [ "$(count_lines "ending the page's process")" = 2 ]
-  check "page process ends twice soon: fatal" \
-    starts_with "$(error_text)" "Failed to setup app: the web view's page process ended again"
-  check_fatal_end "page process ends twice"
+  check_native_window "page process ends twice soon" "the web view's page process ended again"
 }
 
 # The administrators' choice of a runtime folder, laid out as a fixed version.
@@ -356,12 +381,10 @@ runtime_cases() {
   mkdir -p "$(unix_path "$machine_folder")/$current/EBWebView/x86"
   cp "$refusing" "$(unix_path "$machine_folder")/$current/EBWebView/x86/EmbeddedBrowserWebView.dll"
   register $machine_keys ClientState EBWebView "C:\\$machine_folder\\$current" /reg:32
-  run_probed
-  finish_probed
+  run_driven
   check "without x64: nothing is loaded" [ -z "$(all_calls)" ]
-  check "without x64: the person is told of the missing x64 part" \
-    starts_with "$(box_text)" "Failed to setup app: the Microsoft Edge WebView2 Runtime installed on this computer lacks the 64-bit (x64) part"
-  check_fatal_end "without x64"
+  check_native_window "without x64" \
+    "the Microsoft Edge WebView2 Runtime installed on this computer lacks its 64-bit (x64) part"
   forget_runtimes
 
   echo "# registered per user under Clients only"

@@ -10,6 +10,11 @@
 //   invalid-state            ... with HRESULT_FROM_WIN32(ERROR_INVALID_STATE)
 //   end-page-process         the page's process ends at every load
 //   end-browser-process N    the browser's process ends at the first N loads
+//   install                  the first load calls install into
+//                            C:\Program Files\salt marsh before anything else
+//   stay                     the page does not quit after its first answer
+//   close-during-install     right after that install call the window is
+//                            asked to close (WM_CLOSE, as Alt+F4 does)
 #include <cstdio>
 #include <optional>
 #include <sstream>
@@ -29,6 +34,9 @@ struct Scenario {
   Runtime runtime;
   bool end_page_process = false;
   int end_browser_process = 0;
+  bool install = false;
+  bool stay = false;
+  bool close_during_install = false;
 };
 Scenario g_scenario;
 
@@ -42,9 +50,13 @@ Scenario read_scenario() {
     std::string word;
     words >> word;
     if (word == "fail-environments") words >> scenario.runtime.failed_environments;
-    if (word == "invalid-state") scenario.runtime.creation_error = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+    if (word == "invalid-state")
+      scenario.runtime.creation_error = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
     if (word == "end-page-process") scenario.end_page_process = true;
     if (word == "end-browser-process") words >> scenario.end_browser_process;
+    if (word == "install") scenario.install = true;
+    if (word == "stay") scenario.stay = true;
+    if (word == "close-during-install") scenario.close_during_install = true;
   }
   std::fclose(in);
   return scenario;
@@ -54,7 +66,7 @@ std::wstring wide(const std::string& ascii) {
   return std::wstring(ascii.begin(), ascii.end());
 }
 
-std::wstring call(const std::wstring& command, int id) {
+std::wstring call(const std::wstring& command, int id, const std::wstring& args = L"") {
   const std::wstring& script = record().script;
   const std::wstring marker = L"const key = \"";
   std::size_t from = script.find(marker);
@@ -64,7 +76,7 @@ std::wstring call(const std::wstring& command, int id) {
     key = script.substr(from, script.find(L'"', from) - from);
   }
   return L"{\"key\":\"" + key + L"\",\"cmd\":\"" + command + L"\",\"id\":" + std::to_wstring(id) +
-         L"}";
+         (args.empty() ? L"" : L",\"args\":" + args) + L"}";
 }
 
 void keep_body(const std::string& body) {
@@ -76,6 +88,18 @@ void keep_body(const std::string& body) {
 
 void loaded(PageSide& page) {
   g_page_side = &page;
+  if (g_scenario.install) {
+    g_scenario.install = false;
+    record_line(L"calling install");
+    page.post(kPage, call(L"install", 3, L"{\"dir\":\"C:\\\\Program Files\\\\salt marsh\"}"));
+    // On the window's own thread: the close is handled before the install's
+    // answer, which can only come through the run loop.
+    if (g_scenario.close_during_install) {
+      SendMessageW(record().parent, WM_CLOSE, 0, 0);
+      record_line(IsWindow(record().parent) ? L"window kept after a close"
+                                            : L"window gone after a close");
+    }
+  }
   if (g_scenario.end_page_process) {
     record_line(L"ending the page's process");
     page.fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
@@ -93,8 +117,8 @@ void loaded(PageSide& page) {
   for (const std::wstring& uri : record().navigations) record_line(L"navigate " + uri);
   wchar_t title[64] = {};
   GetWindowTextW(record().parent, title, 64);
-  record_line(std::wstring(L"window ") + (IsWindowVisible(record().parent) ? L"visible " : L"hidden ") +
-              title);
+  record_line(std::wstring(L"window ") +
+              (IsWindowVisible(record().parent) ? L"visible " : L"hidden ") + title);
 
   std::optional<ServedResponse> served = page.request(kPage);
   if (!served) {
@@ -108,7 +132,8 @@ void loaded(PageSide& page) {
 
 void answered(const std::wstring& text) {
   record_line(L"answer " + text);
-  if (text.starts_with(L"{\"id\":1,")) g_page_side->post(kPage, call(L"quit", 2));
+  if (text.starts_with(L"{\"id\":1,") && !g_scenario.stay)
+    g_page_side->post(kPage, call(L"quit", 2));
 }
 
 }  // namespace
