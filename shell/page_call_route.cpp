@@ -28,10 +28,18 @@ struct Delivery {
   AnswerSink sink;
   std::string text;
   std::uint64_t install;
+  std::optional<CallAnswer> outcome;  // an install's, kept when its document is gone
 
   void operator()() const {
-    if (install != 0 && install == state->installs) state->install_dir.reset();
-    if (document == state->document) sink(text);  // else the document that asked is gone
+    const bool current = document == state->document;
+    if (install != 0 && install == state->installs) {
+      if (!current) {
+        state->install_outcome = outcome;  // for the next view, which shows it running
+        return;
+      }
+      state->install_dir.reset();
+    }
+    if (current) sink(text);  // else the document that asked is gone
   }
 };
 
@@ -44,9 +52,13 @@ struct Answer {
 
   void operator()(CallAnswer answer) const {
     if (call->answered.exchange(true)) return;
-    state->hooks.post_to_window_thread(
-        Delivery{state, call->document, std::exchange(call->sink, nullptr),
-                 answer_text(call->id, call->token, answer), call->install});
+    std::string text = answer_text(call->id, call->token, answer);
+    std::optional<CallAnswer> outcome;
+    if (call->install != 0) outcome = std::move(answer);
+    state->hooks.post_to_window_thread(Delivery{state, call->document,
+                                                std::exchange(call->sink, nullptr),
+                                                std::move(text), call->install,
+                                                std::move(outcome)});
   }
 };
 
@@ -75,16 +87,44 @@ Routed PageCallRoute::receive(std::string_view text, const MessageSender& sender
     respond(CallAnswer::reject(not_allowed_text(call->command)));
     return Routed::refused;
   }
-  // A call the back end will reject for its argument runs nothing.
   // A call the back end rejects for its argument runs nothing.
   if (std::string_view(call->command) == "install") {
     if (const std::string* dir = string_member(call->args, "dir")) {
+      // The install a page before this one started has ended meanwhile.
+      if (std::optional<CallAnswer> outcome = take_install_outcome()) {
+        respond(std::move(*outcome));
+        return Routed::handed_on;
+      }
       pending->install = ++state_->installs;
       state_->install_dir = *dir;
     }
   }
   on_call_(call->command, call->args, std::move(respond));
   return Routed::handed_on;
+}
+
+namespace {
+
+std::optional<CallAnswer> take_kept_outcome(RouteState& state) {
+  std::optional<CallAnswer> outcome = std::exchange(state.install_outcome, std::nullopt);
+  if (outcome) state.install_dir.reset();
+  return outcome;
+}
+
+}  // namespace
+
+std::optional<CallAnswer> PageCallRoute::take_install_outcome() {
+  return take_kept_outcome(*state_);
+}
+
+CallHandler PageCallRoute::handler_without_page() const {
+  return [state = state_, on_call = on_call_](const std::string& command,
+                                              const nlohmann::json& args, Responder respond) {
+    if (command == "install")
+      if (std::optional<CallAnswer> outcome = take_kept_outcome(*state))
+        return respond(std::move(*outcome));
+    on_call(command, args, std::move(respond));
+  };
 }
 
 void PageCallRoute::document_began() {

@@ -74,9 +74,11 @@ struct RouteState {
   RouteHooks hooks;
   std::uint64_t document = 0;
   // The latest install call handed on: its number among them, and its
-  // directory until its answer has reached the window thread.
+  // directory until its answer has reached the page that asked or, when that
+  // page was gone by then, whoever asks for it next (install_outcome).
   std::uint64_t installs = 0;
   std::optional<std::string> install_dir;
+  std::optional<CallAnswer> install_outcome;
 };
 
 class PageCallRoute {
@@ -93,9 +95,21 @@ class PageCallRoute {
   void document_began();
 
   // The `dir` of the install call that is outstanding, whether or not the
-  // document that made it still exists; nothing when none is. On the window
-  // thread.
+  // document that made it still exists, or whose outcome came when that
+  // document was gone and no one has taken it yet; nothing when none is. On
+  // the window thread.
   std::optional<std::string> install_running() const { return state_->install_dir; }
+
+  // The outcome of the latest install, when it came after the document that
+  // asked was gone: given once, to the next install call (of a page, or of
+  // the native setup window through this), so that it is neither lost nor
+  // run again. On the window thread.
+  std::optional<CallAnswer> take_install_outcome();
+
+  // The application's call handler for the native setup window that takes the
+  // page's place: its install call first takes that outcome, if one is kept.
+  // Holds what it needs of the route, which it may outlive.
+  CallHandler handler_without_page() const;
 
  private:
   std::string key_;

@@ -40,7 +40,6 @@ struct PressOnView {
 
 struct Shell {
   FileServer serve_file;
-  CallHandler on_call;
   std::string key;
   std::optional<PageCallRoute> route;
   PageWindow page;
@@ -213,7 +212,8 @@ void show_native_window(std::string reason) {
                                        reinterpret_cast<gpointer>(gtk_main_quit), nullptr);
   gtk_widget_destroy(g_shell->page.window);
   g_shell->page = {};
-  open_native_window(g_shell->on_call, post_idle_task, std::move(reason), std::move(running));
+  open_native_window(g_shell->route->handler_without_page(), post_idle_task, std::move(reason),
+                     std::move(running));
 }
 
 void give_way_to_native_window(std::string reason) {
@@ -224,6 +224,9 @@ void give_way_to_native_window(std::string reason) {
 // still runs, unless its process ended a moment ago already.
 void page_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer) {
   if (g_shell->native) return;
+  // The page is gone with its process: an answer from now on is kept for the
+  // page or window that comes next (an install's outcome) or dropped.
+  g_shell->route->document_began();
   Recovery next = g_shell->recovery.after_process_failure(ProcessFailure::page_process_ended,
                                                           RecoveryRules::Clock::now());
   if (next != Recovery::reload_page) {
@@ -292,7 +295,6 @@ int run(Application app) {
   static Shell shell;
   shell.key = make_bridge_key();
   shell.serve_file = std::move(app.serve_file);
-  shell.on_call = app.on_call;
   shell.route.emplace(
       shell.key, page_origin(), std::move(app.on_call),
       RouteHooks{.post_to_window_thread = post_idle_task, .start_drag = start_window_move});

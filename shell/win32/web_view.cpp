@@ -154,7 +154,7 @@ ComPtr<IStream> stream_over(const std::string& bytes) {
 WebView::WebView(HWND window, Application& app, std::string key)
     : window_(window),
       app_(app),
-      script_(bridge_script(key, Transport::webview2_messages)),
+      key_(key),
       origin_("http://" + std::string(config::kOriginHost)),
       route_(std::move(key), origin_, app.on_call,
              RouteHooks{.post_to_window_thread = PostToWindow{window},
@@ -239,6 +239,8 @@ void WebView::discard() {
   if (environment_ && SUCCEEDED(environment_.As(&environment5)))
     tolerate(environment5->remove_BrowserProcessExited(browser_exited_token_),
              "an environment let go of takes its handlers with it");
+  script_id_.clear();
+  route_.document_began();  // the view's documents go with it: their calls are answered nowhere
   view_.Reset();
   controller_.Reset();
   not_found_.Reset();
@@ -297,8 +299,9 @@ HRESULT WebView::controller_created(HRESULT result, ICoreWebView2Controller* con
     return S_OK;
 
   // The page is opened once the bridge script is in place, so that the script
-  // runs before the page's own.
-  std::wstring script = wide_from_utf8_lossy(script_);
+  // runs before the page's own. A view made anew while an install runs tells
+  // its page so, which then shows it running.
+  std::wstring script = start_up_script();
   auto added =
       ScriptAdded::make([this](HRESULT result, LPCWSTR id) { return script_added(result, id); });
   if (set_up(view_->AddScriptToExecuteOnDocumentCreated(script.c_str(), added.Get()),
@@ -416,9 +419,12 @@ HRESULT WebView::navigation_completed(ICoreWebView2NavigationCompletedEventArgs*
 HRESULT WebView::process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
   COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
   if (FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
+  // The page is gone with its process: an answer from now on is kept for the
+  // page or window that comes next (an install's outcome) or dropped.
+  if (failure_of(kind) != ProcessFailure::other) route_.document_began();
   switch (recovery_.after_process_failure(failure_of(kind), RecoveryRules::Clock::now())) {
     case Recovery::reload_page:
-      if (SUCCEEDED(view_->Reload())) break;
+      if (reload_page()) break;
       [[fallthrough]];  // a page that cannot be loaded again ends as one that keeps ending
     case Recovery::fatal:
       give_up(failure_of(kind) == ProcessFailure::page_process_ended
@@ -490,9 +496,33 @@ bool WebView::keep_own_page() {
           set_up(controller4->put_AllowExternalDrop(FALSE), "cannot refuse dropped files"));
 }
 
-HRESULT WebView::script_added(HRESULT result, LPCWSTR) {
+// The start-up script as it must be now: it tells the page whether an install
+// is running, which the page then shows and joins.
+std::wstring WebView::start_up_script() const {
+  return wide_from_utf8_lossy(
+      bridge_script(key_, Transport::webview2_messages, route_.install_running()));
+}
+
+// The page comes back with the start-up script of now, in place of the one it
+// was first opened with: an install may have begun or ended since.
+bool WebView::reload_page() {
+  if (!script_id_.empty())
+    tolerate(view_->RemoveScriptToExecuteOnDocumentCreated(script_id_.c_str()),
+             "a script left in place is replaced by the one added next, which runs after it");
+  script_id_.clear();
+  auto added = ScriptAdded::make([this](HRESULT result, LPCWSTR id) {
+    if (closed_ || gave_up_ || !view_) return S_OK;
+    if (SUCCEEDED(result) && id != nullptr) script_id_ = id;
+    if (FAILED(result) || FAILED(view_->Reload())) give_up("the web view's page could not be loaded again");
+    return S_OK;
+  });
+  return SUCCEEDED(view_->AddScriptToExecuteOnDocumentCreated(start_up_script().c_str(), added.Get()));
+}
+
+HRESULT WebView::script_added(HRESULT result, LPCWSTR id) {
   if (closed_ || gave_up_ || !view_) return S_OK;
   if (!set_up(result, "cannot add the bridge script")) return S_OK;
+  if (id != nullptr) script_id_ = id;
   std::wstring page = wide_from_utf8_lossy(origin_ + "/" + std::string(config::kMainWindow.page));
   set_up(view_->Navigate(page.c_str()), "cannot open the page");
   return S_OK;

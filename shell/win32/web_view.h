@@ -48,6 +48,8 @@ class WebView {
   void close();
   // The folder of the install the page started, until it has answered.
   std::optional<std::string> install_running() const;
+  // The application's calls for the native setup window (PageCallRoute).
+  CallHandler handler_without_page() const { return route_.handler_without_page(); }
 
  private:
   void create_environment();
@@ -66,12 +68,15 @@ class WebView {
   HRESULT navigation_completed(ICoreWebView2NavigationCompletedEventArgs* args);
   HRESULT process_failed(ICoreWebView2ProcessFailedEventArgs* args);
   HRESULT script_added(HRESULT result, LPCWSTR id);
+  std::wstring start_up_script() const;
+  bool reload_page();
   HRESULT serve(ICoreWebView2WebResourceRequestedEventArgs* args);
   HRESULT receive(ICoreWebView2WebMessageReceivedEventArgs* args);
 
   HWND window_;
   Application& app_;
-  std::string script_;
+  std::string key_;  // this run's bridge key, for each view's start-up script
+  std::wstring script_id_;  // the start-up script's, once the view has it
   std::string origin_;
   // Told of each document the view begins to show, error pages included.
   PageCallRoute route_;

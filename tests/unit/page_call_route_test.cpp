@@ -380,6 +380,51 @@ TEST(PageCallRoute, KnowsTheOutstandingInstallUntilItsAnswerReachesTheWindowThre
   EXPECT_EQ(shell.route().install_running(), std::nullopt);
 }
 
+// An install whose answer comes when the page that asked is gone (its process
+// ended, or the native window took its place) is neither lost nor run again:
+// it stays running for the next view, and the next install call, of a page or
+// of the native window, takes its outcome.
+TEST(PageCallRoute, KeepsAnInstallsOutcomeThatFindsItsPageGone) {
+  for (const bool native_window : {false, true}) {
+    SCOPED_TRACE(native_window ? "the native window asks" : "the next page asks");
+    Shell shell;
+    ASSERT_EQ(shell.post(keyed(R"("cmd":"install","args":{"dir":"/opt/a"},"id":1)")),
+              Routed::handed_on);
+    shell.new_document();
+    shell.responders[0](CallAnswer::reject("installer exit code 2"));
+    shell.run_window_thread();
+    EXPECT_TRUE(shell.page_answers.empty());
+    EXPECT_EQ(shell.route().install_running(), "/opt/a") << "still shown running";
+
+    std::vector<CallAnswer> native_answers;
+    if (native_window) {
+      CallHandler handler = shell.route().handler_without_page();
+      handler("install", {{"dir", "/opt/a"}},
+              [&](CallAnswer answer) { native_answers.push_back(std::move(answer)); });
+      handler("app_version", nullptr, [](CallAnswer) {});
+      ASSERT_EQ(native_answers.size(), 1u);
+      EXPECT_FALSE(native_answers[0].ok);
+      EXPECT_EQ(native_answers[0].rejection, "installer exit code 2");
+    } else {
+      ASSERT_EQ(shell.post(keyed(R"("cmd":"install","args":{"dir":"/opt/a"},"id":2)")),
+                Routed::handed_on);
+      shell.run_window_thread();
+      EXPECT_EQ(shell.page_answers,
+                std::vector<std::string>{R"({"err":"installer exit code 2","id":2})"});
+    }
+    ASSERT_EQ(shell.calls.size(), native_window ? 2u : 1u) << "no second install";
+    if (native_window) {
+      EXPECT_EQ(shell.calls[1].command, "app_version");
+    }
+    EXPECT_EQ(shell.route().install_running(), std::nullopt);
+
+    // Taken once: the install after it runs.
+    ASSERT_EQ(shell.post(keyed(R"("cmd":"install","args":{"dir":"/opt/a"},"id":3)")),
+              Routed::handed_on);
+    EXPECT_EQ(shell.calls.back().command, "install");
+  }
+}
+
 TEST(PageCallRoute, AResponderOutlivesTheRoute) {
   std::vector<WindowTask> tasks;
   Responder late;
