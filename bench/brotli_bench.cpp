@@ -111,10 +111,10 @@ int main(int argc, char** argv) try {
       reps = std::max(1, std::atoi(argv[++i]));
       continue;
     }
-    const std::optional<Bytes> data = slm::testing_support::try_read_file<Bytes>(argv[i]);
+    const std::optional<Bytes> data = slm::test::try_read_file<Bytes>(argv[i]);
     if (!data) throw std::runtime_error(std::string("cannot read ") + argv[i]);
-    cases.push_back({std::string(argv[i]) + " q11 w22", oracle::compress(*data, 11, 22),
-                     data->size()});
+    cases.push_back(
+        {std::string(argv[i]) + " q11 w22", oracle::compress(*data, 11, 22), data->size()});
   }
 
   std::printf(

@@ -9,7 +9,7 @@
 #include <cctype>
 #include <string>
 
-namespace slm::testing_support {
+namespace slm::test {
 
 struct CaseName {
   // The index keeps names unique; what PrintTo says of the case follows, cut to
@@ -33,4 +33,4 @@ struct CaseName {
   }
 };
 
-}  // namespace slm::testing_support
+}  // namespace slm::test

@@ -2,15 +2,14 @@
 // page's own document (which can learn the key), leave the program answering.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { invokeFromPage, launch, startDisplay, stillRunning } from './harness.mjs';
+import { invokeFromPage, startDisplay, stillRunning, withProgram } from './harness.mjs';
 
 let display;
 before(async () => { display = await startDisplay(); });
 after(() => display.stop());
 
-test('wrong-shaped and deeply nested keyed messages leave the program answering', async () => {
-  const app = await launch(display.display);
-  try {
+test('wrong-shaped and deeply nested keyed messages leave the program answering', async (t) => {
+  await withProgram(t, display.display, async (app) => {
     // The bridge writes each message with JSON.stringify, which the page may replace.
     const key = await app.driver.executeAsyncScript(`const done = arguments[0];
       const stringify = JSON.stringify;
@@ -37,7 +36,5 @@ test('wrong-shaped and deeply nested keyed messages leave the program answering'
     }
     assert.ok(await stillRunning(app), 'a message ended the program');
     assert.deepEqual(await invokeFromPage(app.driver, 'app_version'), ['ok', '0.18.0']);
-  } finally {
-    await app.stop();
-  }
+  });
 });

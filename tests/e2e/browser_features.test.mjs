@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  invokeFromPage, launch, ownPage, pause, pointerClick, startDisplay, waitFor, windowInfo, xdotool,
+  invokeFromPage, ownPage, pause, pointerClick, startDisplay, waitFor, windowInfo, withProgram, xdotool,
 } from './harness.mjs';
 
 let display;
@@ -35,23 +35,19 @@ async function focusedField(app) {
 const pageState = (app) => app.driver.executeScript('return [location.href, window.__mark];');
 
 describe('the browser\'s own features', () => {
-  test('a right click opens no menu', async () => {
-    const app = await launch(display.display);
-    try {
+  test('a right click opens no menu', async (t) => {
+    await withProgram(t, display.display, async (app) => {
       const before = visibleWindows();
       const box = windowInfo(display.display, app.window);
       xdotool(display.display, 'mousemove', String(box.x + 250), String(box.y + 400), 'click', '3');
       await pause(1000);
       assert.deepEqual(visibleWindows(), before, 'a window appeared after the right click');
       assert.deepEqual(await invokeFromPage(app.driver, 'app_version'), ['ok', '0.18.0']);
-    } finally {
-      await app.stop();
-    }
+    });
   });
 
-  test('F5, Ctrl+R, Alt+Left and the back button leave the page and its state as they were', async () => {
-    const app = await launch(display.display);
-    try {
+  test('F5, Ctrl+R, Alt+Left and the back button leave the page and its state as they were', async (t) => {
+    await withProgram(t, display.display, async (app) => {
       // A second document of the page's own, so that there is one to go back to.
       const second = `${ownPage}?second`;
       await app.driver.executeScript('location.href = arguments[0];', second);
@@ -71,14 +67,11 @@ describe('the browser\'s own features', () => {
       await pause(1000);
       assert.deepEqual(await pageState(app), [second, 'kept'], 'the back button replaced the page');
       assert.deepEqual(await invokeFromPage(app.driver, 'app_version'), ['ok', '0.18.0']);
-    } finally {
-      await app.stop();
-    }
+    });
   });
 
-  test('copying, pasting and editing keys still reach the page', async () => {
-    const app = await launch(display.display);
-    try {
+  test('copying, pasting and editing keys still reach the page', async (t) => {
+    await withProgram(t, display.display, async (app) => {
       await focusedField(app);
       xdotool(display.display, 'type', '--delay', '50', 'salt');
       for (const key of ['ctrl+a', 'ctrl+c', 'End', 'ctrl+v', 'BackSpace', 'Home', 'Delete']) {
@@ -88,8 +81,6 @@ describe('the browser\'s own features', () => {
       await waitFor('the edited text', async () =>
         (await app.driver.executeScript("return document.getElementById('slm-test-field').value;")) ===
           'altsal');
-    } finally {
-      await app.stop();
-    }
+    });
   });
 });

@@ -8,7 +8,7 @@ import { existsSync, mkdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { buildDir, closeWindow, launch, root, startDisplay, stillRunning, waitFor } from './harness.mjs';
+import { buildDir, closeWindow, root, startDisplay, stillRunning, waitFor, withProgram } from './harness.mjs';
 
 const sanitized = join(process.env.SLM_SANITIZE_BUILD_DIR ?? join(root, 'build/sanitize'),
   'app/salt-marsh-setup-e2e-fake');
@@ -21,12 +21,13 @@ after(() => display.stop());
 // is refused) and then `quit`, and waits for the program and then the installer
 // to end. With `holdExit`, the program's end waits for the installer's
 // (slm-hold-exit).
-async function quitDuringInstall({ holdExit }) {
+async function quitDuringInstall(t, { holdExit }) {
   const base = join(tmpdir(), `slm-e2e-ending-${process.pid}`);
   rmSync(base, { recursive: true, force: true });
   mkdirSync(base, { recursive: true });
   const done = join(base, 'done');
-  const app = await launch(display.display, {
+  t.after(() => rmSync(base, { recursive: true, force: true }));
+  return withProgram(t, display.display, {
     program: sanitized,
     env: {
       SLM_FAKE_RECORD: join(base, 'record.txt'),
@@ -39,8 +40,7 @@ async function quitDuringInstall({ holdExit }) {
       ...(holdExit ? { LD_PRELOAD: join(buildDir, 'tests/e2e/slm-hold-exit.so'),
         SLM_HOLD_EXIT_UNTIL: done } : {}),
     },
-  });
-  try {
+  }, async (app) => {
     await app.driver.executeScript(
       '__BRIDGE__.core.invoke("install", { dir: arguments[0] });', join(base, 'salt marsh'));
     await waitFor('the inner installer to start', () => existsSync(join(base, 'record.txt')));
@@ -51,24 +51,21 @@ async function quitDuringInstall({ holdExit }) {
     const installerEndedFirst = existsSync(done);
     await waitFor('the inner installer to end', () => existsSync(done));
     return { ...ended, refused, installerEndedFirst };
-  } finally {
-    await app.stop();
-    rmSync(base, { recursive: true, force: true });
-  }
+  });
 }
 
 describe('ending while an install runs, under the sanitizers', { skip: !existsSync(sanitized) &&
     `${sanitized} is not built (cmake --build --preset sanitize)` }, () => {
-  test('quit ends the process with 0 while the installer runs on; the system\'s close does not', async () => {
-    const ended = await quitDuringInstall({ holdExit: false });
+  test('quit ends the process with 0 while the installer runs on; the system\'s close does not', async (t) => {
+    const ended = await quitDuringInstall(t, { holdExit: false });
     assert.ok(ended.refused, 'the system\'s close during the install ended the program');
     assert.deepEqual({ code: ended.code, signal: ended.signal }, { code: 0, signal: null });
     assert.equal(ended.installerEndedFirst, false);
     assert.doesNotMatch(ended.stderr, /Sanitizer|runtime error/);
   });
 
-  test('the install job ending while the process ends touches nothing that is gone', async () => {
-    const ended = await quitDuringInstall({ holdExit: true });
+  test('the install job ending while the process ends touches nothing that is gone', async (t) => {
+    const ended = await quitDuringInstall(t, { holdExit: true });
     assert.deepEqual({ code: ended.code, signal: ended.signal }, { code: 0, signal: null });
     assert.equal(ended.installerEndedFirst, true, 'the end was held until the installer ended');
     assert.doesNotMatch(ended.stderr, /Sanitizer|runtime error/);

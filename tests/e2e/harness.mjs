@@ -236,6 +236,27 @@ export async function launch(display, options = {}) {
   }
 }
 
+// Runs `body` with a program started for the test `t` (its node:test context)
+// and stops the program however the body ends: it returned, threw, or the test
+// ran out of time, when the program is stopped at once (which also ends the
+// body's waits on it). The program is started by `launch`, with its page and a
+// WebDriver session, or with `page: false` by `startProgram` alone, for a
+// program whose page never loads. Gives back what the body gives.
+export async function withProgram(t, display, options, body) {
+  if (typeof options === 'function') return withProgram(t, display, {}, options);
+  const { page = true, ...rest } = options;
+  const app = page ? await launch(display, rest) : startProgram(display, rest);
+  const stop = () => app.stop();
+  t.signal.addEventListener('abort', stop, { once: true });
+  try {
+    t.signal.throwIfAborted();
+    return await body(app);
+  } finally {
+    t.signal.removeEventListener('abort', stop);
+    await app.stop();
+  }
+}
+
 // X clients are given a time limit: a display that stopped answering must fail
 // the test, not hold it.
 const x11 = (display) => ({ env: { ...process.env, DISPLAY: display }, encoding: 'utf8', timeout: 10000 });

@@ -8,8 +8,8 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { By } from 'selenium-webdriver';
 import {
-  closeWindow, endPageProcess, findNativeWindow, launch, pause, pressKeys, programs, startDisplay, startProgram,
-  stillRunning, waitFor, windowShot,
+  closeWindow, endPageProcess, findNativeWindow, pause, pressKeys, programs, startDisplay, stillRunning,
+  waitFor, windowShot, withProgram,
 } from './harness.mjs';
 
 let display;
@@ -42,12 +42,12 @@ const nativeWindow = (program) => waitFor('the native window', () => findNativeW
   () => program.hasEnded() && program.state());
 
 describe('the native window, when the page does not load', () => {
-  test('does the whole flow by keyboard with the demo installer: a failure, Try again, Play', async () => {
+  test('does the whole flow by keyboard with the demo installer: a failure, Try again, Play', async (t) => {
     const base = programFiles('native-flow');
     const programFolder = join(base, 'Programs');
     writeFileSync(programFolder, '');  // a file where the folder goes: the first install fails
-    const program = startProgram(display.display, { program: programs.native, env: { ProgramW6432: programFolder } });
-    try {
+    const options = { page: false, program: programs.native, env: { ProgramW6432: programFolder } };
+    await withProgram(t, display.display, options, async (program) => {
       const id = await nativeWindow(program);
       await settled();
       windowShot(display.display, id, 'native-ready');
@@ -69,25 +69,20 @@ describe('the native window, when the page does not load', () => {
       pressKeys(display.display, id, 'Return');  // Play
       assert.deepEqual(await exitOf(program), { code: 0, signal: null });
       await waitFor('the demo product to run', () => existsSync(join(product, 'desktop.log')));
-    } finally {
-      await program.stop();
-    }
+    });
   });
 
   for (const [name, close] of [
     ['Esc', (id) => pressKeys(display.display, id, 'Escape')],
     ['a close request', (id) => closeWindow(display.display, id)],
   ]) {
-    test(`${name} ends the program with status 0 when no install runs`, async () => {
-      const program = startProgram(display.display, { program: programs.native });
-      try {
+    test(`${name} ends the program with status 0 when no install runs`, async (t) => {
+      await withProgram(t, display.display, { page: false, program: programs.native }, async (program) => {
         const id = await nativeWindow(program);
         await settled();
         close(id);
         assert.deepEqual(await exitOf(program), { code: 0, signal: null });
-      } finally {
-        await program.stop();
-      }
+      });
     });
   }
 });
@@ -111,10 +106,9 @@ describe('an install in flight when the page goes', () => {
   }
 
   test('the page opened again after its process ended shows it busy, refuses a close, and shows its outcome',
-    async () => {
+    async (t) => {
       const install = slowInstall('reload', { SLM_FAKE_EXIT: '2' });
-      const app = await launch(display.display, { program: programs.fake, env: install.env });
-      try {
+      await withProgram(t, display.display, { program: programs.fake, env: install.env }, async (app) => {
         await startInstall(app);
         await endPageProcess(app);
         await app.newSession();
@@ -130,16 +124,13 @@ describe('an install in flight when the page goes', () => {
         assert.equal(runsOf(install.runs), 1, 'the inner installer ran once');
         closeWindow(display.display, app.window);
         assert.deepEqual(await exitOf(app), { code: 0, signal: null }, 'once it has ended, a close ends the program');
-      } finally {
-        await app.stop();
-      }
+      });
     });
 
   test('the native window that takes over when the page\'s process keeps ending shows it busy, refuses a close, '
-    + 'and shows its outcome', async () => {
+    + 'and shows its outcome', async (t) => {
     const install = slowInstall('switch');
-    const app = await launch(display.display, { program: programs.fake, env: install.env });
-    try {
+    await withProgram(t, display.display, { program: programs.fake, env: install.env }, async (app) => {
       await startInstall(app);
       await endPageProcess(app);
       await endPageProcess(app);  // again within a minute: the native window takes the page's place
@@ -157,8 +148,6 @@ describe('an install in flight when the page goes', () => {
       assert.equal(runsOf(install.runs), 1, 'the inner installer ran once');
       pressKeys(display.display, id, 'Return');  // Play: the done stage's default button
       assert.deepEqual(await exitOf(app), { code: 0, signal: null });
-    } finally {
-      await app.stop();
-    }
+    });
   });
 });

@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { launch, startDisplay, waitFor } from './harness.mjs';
+import { startDisplay, waitFor, withProgram } from './harness.mjs';
 
 let display;
 before(async () => { display = await startDisplay(); });
@@ -30,12 +30,12 @@ describe('motion', () => {
   ];
   for (const { animations, reduce } of CASES) {
     const name = `GTK animations ${animations ? 'on' : 'off'}: the page ${reduce ? 'stands still' : 'moves'}`;
-    test(name, async () => {
+    test(name, async (t) => {
       const config = gtkConfig(animations);
-      const app = await launch(display.display, {
+      t.after(() => rmSync(config, { recursive: true, force: true }));
+      await withProgram(t, display.display, {
         env: { XDG_CONFIG_HOME: config, SLM_FAKE_SLEEP_MS: '5000' },
-      });
-      try {
+      }, async (app) => {
         const motion = () => app.driver.executeScript(
           `return [matchMedia('(prefers-reduced-motion: reduce)').matches,
                    document.getAnimations().length];`);
@@ -43,19 +43,16 @@ describe('motion', () => {
         await app.driver.findElement(By.id('go')).click();
         await waitFor('the busy stage', () => shown(app.driver, 'st-busy'));
         assert.deepEqual(await motion(), [reduce, reduce ? 0 : 21], 'busy stage');
-      } finally {
-        await app.stop();
-        rmSync(config, { recursive: true, force: true });
-      }
+      });
     });
   }
 });
 
 describe('keyboard', () => {
-  test('Tab goes CHANGE, INSTALL, close; Space installs and the focus lands on PLAY', async () => {
+  test('Tab goes CHANGE, INSTALL, close; Space installs and the focus lands on PLAY', async (t) => {
     const base = mkdtempSync(join(tmpdir(), 'slm-e2e-keys-'));
-    const app = await launch(display.display, { env: { ProgramW6432: base } });
-    try {
+    t.after(() => rmSync(base, { recursive: true, force: true }));
+    await withProgram(t, display.display, { env: { ProgramW6432: base } }, async (app) => {
       const focused = () => app.driver.executeScript('return document.activeElement.id;');
       const order = [];
       for (let n = 0; n < 3; n++) {
@@ -67,18 +64,15 @@ describe('keyboard', () => {
       await app.driver.actions().sendKeys(Key.SPACE).perform();
       await waitFor('the done stage', () => shown(app.driver, 'st-done'));
       assert.equal(await focused(), 'play');
-    } finally {
-      await app.stop();
-      rmSync(base, { recursive: true, force: true });
-    }
+    });
   });
 });
 
 describe('selection', () => {
-  test('select-all selects nothing, a drag in the error stage only the failure text', async () => {
+  test('select-all selects nothing, a drag in the error stage only the failure text', async (t) => {
     const base = mkdtempSync(join(tmpdir(), 'slm-e2e-select-'));
-    const app = await launch(display.display, { env: { ProgramW6432: base, SLM_FAKE_EXIT: '2' } });
-    try {
+    t.after(() => rmSync(base, { recursive: true, force: true }));
+    await withProgram(t, display.display, { env: { ProgramW6432: base, SLM_FAKE_EXIT: '2' } }, async (app) => {
       const selected = () => app.driver.executeScript('return getSelection().toString();');
       const selectAll = () =>
         app.driver.actions().keyDown(Key.CONTROL).sendKeys('a').keyUp(Key.CONTROL).perform();
@@ -97,9 +91,6 @@ describe('selection', () => {
         .release()
         .perform();
       assert.equal(await selected(), 'installer exit code 2');
-    } finally {
-      await app.stop();
-      rmSync(base, { recursive: true, force: true });
-    }
+    });
   });
 });

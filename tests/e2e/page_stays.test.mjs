@@ -8,7 +8,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  buildDir, invokeFromPage, launch, ownPage, pause, pointerClick, start, startDisplay, windowInfo, xdotool,
+  buildDir, invokeFromPage, ownPage, pause, pointerClick, start, startDisplay, windowInfo, withProgram,
+  xdotool,
 } from './harness.mjs';
 
 let display;
@@ -73,9 +74,8 @@ async function dropOnWindow(app, uri) {
 }
 
 describe('the page stays in the window', () => {
-  test('through loads it did not ask for: dropped files and links, WebDriver navigations', async () => {
-    const app = await launch(display.display);
-    try {
+  test('through loads it did not ask for: dropped files and links, WebDriver navigations', async (t) => {
+    await withProgram(t, display.display, async (app) => {
       for (const uri of [`file://${file}`, site('/dropped')]) {
         await assertStays(app, `a drop of ${uri}`, () => dropOnWindow(app, uri));
       }
@@ -85,14 +85,11 @@ describe('the page stays in the window', () => {
         await assertStays(app, `a WebDriver navigation to ${uri}`, () => app.driver.get(uri).catch(() => {}));
       }
       assert.deepEqual(requests, []);
-    } finally {
-      await app.stop();
-    }
+    });
   });
 
-  test('through the page\'s own navigations, frames and new windows', async () => {
-    const app = await launch(display.display);
-    try {
+  test('through the page\'s own navigations, frames and new windows', async (t) => {
+    await withProgram(t, display.display, async (app) => {
       const scripts = {
         'location to another site': `location.href = ${JSON.stringify(site('/location'))};`,
         'location to a file': `location.href = ${JSON.stringify(`file://${file}`)};`,
@@ -121,18 +118,13 @@ describe('the page stays in the window', () => {
       }
       assert.deepEqual(requests, []);
       assert.deepEqual(await app.driver.getAllWindowHandles().then((handles) => handles.length), 1);
-    } finally {
-      await app.stop();
-    }
+    });
   });
 
-  test('window.close() from the page leaves the program running', async () => {
-    const app = await launch(display.display);
-    try {
+  test('window.close() from the page leaves the program running', async (t) => {
+    await withProgram(t, display.display, async (app) => {
       await assertStays(app, 'window.close()', () => app.driver.executeScript('window.close();'));
       assert.equal(await Promise.race([app.ended, pause(500).then(() => 'running')]), 'running');
-    } finally {
-      await app.stop();
-    }
+    });
   });
 });

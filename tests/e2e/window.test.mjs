@@ -9,8 +9,8 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { By } from 'selenium-webdriver';
 import {
-  closeWindow, invokeFromPage, launch, pause, pointerClick, programs, screenshot, startDisplay, startProgram,
-  stillRunning, waitFor, windowInfo, xdotool, xprop,
+  closeWindow, invokeFromPage, pause, pointerClick, programs, screenshot, startDisplay, stillRunning,
+  waitFor, windowInfo, withProgram, xdotool, xprop,
 } from './harness.mjs';
 
 let display;
@@ -31,9 +31,8 @@ function programFiles(name) {
 }
 
 describe('the window', () => {
-  test('opens 500 × 620, undecorated and centred, on the ready stage in both typefaces', async () => {
-    const app = await launch(display.display);
-    try {
+  test('opens 500 × 620, undecorated and centred, on the ready stage in both typefaces', async (t) => {
+    await withProgram(t, display.display, async (app) => {
       const box = windowInfo(display.display, app.window);
       assert.deepEqual(box, { x: (1280 - 500) / 2, y: (1024 - 620) / 2, width: 500, height: 620 });
       const hints = xprop(display.display, '-id', app.window, '_MOTIF_WM_HINTS');
@@ -46,15 +45,12 @@ describe('the window', () => {
         'Spline Sans Mono 600']);
       assert.deepEqual(await visibleStage(app.driver), ['st-ready']);
       await screenshot(app.driver, 'ready');
-    } finally {
-      await app.stop();
-    }
+    });
   });
 
-  test('shows the product version and the default folder through the real bridge, works in /, fails a file it lacks', async () => {
+  test('shows the product version and the default folder through the real bridge, works in /, fails a file it lacks', async (t) => {
     const base = programFiles('default');
-    const app = await launch(display.display, { env: { ProgramW6432: base } });
-    try {
+    await withProgram(t, display.display, { env: { ProgramW6432: base } }, async (app) => {
       await waitFor('the footer', async () => (await text(app.driver, 'ver')) === 'V0.18.0');
       assert.equal(await text(app.driver, 'path'), `${base}/salt marsh`);
       // Started from the sources' folder, the program works in "/": nothing
@@ -65,20 +61,17 @@ describe('the window', () => {
       const missing = await app.driver.executeAsyncScript(`const done = arguments[0];
         fetch('missing.js').then((r) => done('answered ' + r.status), (e) => done(e.name));`);
       assert.equal(missing, 'TypeError');
-    } finally {
-      await app.stop();
-    }
+    });
   });
 });
 
 describe('installing with the fake inner installer', () => {
-  test('INSTALL shows the busy stage, then the done stage', async () => {
+  test('INSTALL shows the busy stage, then the done stage', async (t) => {
     const base = programFiles('install');
     const record = join(base, 'record.txt');
-    const app = await launch(display.display, {
+    await withProgram(t, display.display, {
       env: { ProgramW6432: base, SLM_FAKE_RECORD: record, SLM_FAKE_SLEEP_MS: '2500' },
-    });
-    try {
+    }, async (app) => {
       await waitFor('the folder line', async () => (await text(app.driver, 'path')) !== '');
       await app.driver.findElement(By.id('go')).click();
       await waitFor('the busy stage', async () => (await visibleStage(app.driver))[0] === 'st-busy');
@@ -89,18 +82,15 @@ describe('installing with the fake inner installer', () => {
       assert.deepEqual(readFileSync(record, 'utf8').trim().split('\n').slice(1),
         ['/S', `/D=${base}/salt marsh`]);
       assert.deepEqual(readdirSync(join(app.dirs.tmp, 'slm-setup')), [], 'the run\'s folder is gone');
-    } finally {
-      await app.stop();
-    }
+    });
   });
 
-  test('an exit code of 2 shows its text, and TRY AGAIN runs the installer again', async () => {
+  test('an exit code of 2 shows its text, and TRY AGAIN runs the installer again', async (t) => {
     const base = programFiles('fail');
     const record = join(base, 'record.txt');
-    const app = await launch(display.display, {
+    await withProgram(t, display.display, {
       env: { ProgramW6432: base, SLM_FAKE_RECORD: record, SLM_FAKE_EXIT: '2', SLM_FAKE_SLEEP_MS: '1000' },
-    });
-    try {
+    }, async (app) => {
       await app.driver.findElement(By.id('go')).click();
       await waitFor('the error stage', async () => (await visibleStage(app.driver))[0] === 'st-err');
       assert.equal(await text(app.driver, 'errdetail'), 'installer exit code 2');
@@ -111,16 +101,13 @@ describe('installing with the fake inner installer', () => {
       await waitFor('the busy stage again', async () => (await visibleStage(app.driver))[0] === 'st-busy');
       await waitFor('the error stage again', async () => (await visibleStage(app.driver))[0] === 'st-err');
       assert.ok(existsSync(record), 'the installer ran a second time');
-    } finally {
-      await app.stop();
-    }
+    });
   });
 });
 
 describe('the bridge checks', () => {
-  test('a call without this run\'s key never reaches the dispatcher', async () => {
-    const app = await launch(display.display);
-    try {
+  test('a call without this run\'s key never reaches the dispatcher', async (t) => {
+    await withProgram(t, display.display, async (app) => {
       for (const message of [{ cmd: 'quit' }, { cmd: 'quit', key: 'not-the-key' }, { cmd: 'quit', key: '' }]) {
         const answer = await app.driver.executeAsyncScript(`const [message, done] = arguments;
           window.webkit.messageHandlers.slm.postMessage(JSON.stringify(message))
@@ -130,37 +117,28 @@ describe('the bridge checks', () => {
       }
       assert.ok(await stillRunning(app), 'quit without the key ended the program');
       assert.deepEqual(await invokeFromPage(app.driver, 'app_version'), ['ok', '0.18.0']);
-    } finally {
-      await app.stop();
-    }
+    });
   });
 });
 
 describe('ending', () => {
-  test('✕ ends the process with status 0', async () => {
-    const app = await launch(display.display);
-    try {
+  test('✕ ends the process with status 0', async (t) => {
+    await withProgram(t, display.display, async (app) => {
       await pointerClick(display.display, app, 'x');
       assert.deepEqual(await app.ended.then(({ code, signal }) => ({ code, signal })), { code: 0, signal: null });
-    } finally {
-      await app.stop();
-    }
+    });
   });
 
-  test('the system\'s close request ends the process with status 0', async () => {
-    const app = await launch(display.display);
-    try {
+  test('the system\'s close request ends the process with status 0', async (t) => {
+    await withProgram(t, display.display, async (app) => {
       closeWindow(display.display, app.window);
       assert.deepEqual(await app.ended.then(({ code, signal }) => ({ code, signal })), { code: 0, signal: null });
-    } finally {
-      await app.stop();
-    }
+    });
   });
 
-  test('PLAY starts the installed demo product and ends the process with status 0', async () => {
+  test('PLAY starts the installed demo product and ends the process with status 0', async (t) => {
     const base = programFiles('play');
-    const app = await launch(display.display, { program: programs.demo, env: { ProgramW6432: base } });
-    try {
+    await withProgram(t, display.display, { program: programs.demo, env: { ProgramW6432: base } }, async (app) => {
       await waitFor('the folder line', async () => (await text(app.driver, 'path')) !== '');
       await app.driver.findElement(By.id('go')).click();
       await waitFor('the done stage', async () => (await visibleStage(app.driver))[0] === 'st-done', 60000);
@@ -169,19 +147,19 @@ describe('ending', () => {
       await pointerClick(display.display, app, 'play');
       assert.deepEqual(await app.ended.then(({ code, signal }) => ({ code, signal })), { code: 0, signal: null });
       await waitFor('the demo product to run', () => existsSync(join(product, 'desktop.log')));
-    } finally {
-      await app.stop();
-    }
+    });
   });
 
-  test('a profile folder that cannot be created ends the process abnormally', async () => {
+  test('a profile folder that cannot be created ends the process abnormally', async (t) => {
     const blocker = join(programFiles('profile'), 'not-a-folder');
     writeFileSync(blocker, '');
-    const program = startProgram(display.display, { env: { XDG_DATA_HOME: join(blocker, 'data') } });
-    const { code, signal, stderr } = await program.ended;
-    assert.equal(code, null);
-    assert.equal(signal, 'SIGABRT');
-    assert.match(stderr, /^Failed to setup app: /);
+    const env = { XDG_DATA_HOME: join(blocker, 'data') };
+    await withProgram(t, display.display, { page: false, env }, async (program) => {
+      const { code, signal, stderr } = await program.ended;
+      assert.equal(code, null);
+      assert.equal(signal, 'SIGABRT');
+      assert.match(stderr, /^Failed to setup app: /);
+    });
   });
 });
 
@@ -194,11 +172,10 @@ describe('the folder dialog', () => {
     }
   };
 
-  test('CHANGE opens it without freezing the window; a choice ends in the product folder, a cancel changes nothing', async () => {
+  test('CHANGE opens it without freezing the window; a choice ends in the product folder, a cancel changes nothing', async (t) => {
     const base = programFiles('dialog');
     mkdirSync(join(base, 'Apps'));
-    const app = await launch(display.display, { env: { ProgramW6432: base } });
-    try {
+    await withProgram(t, display.display, { env: { ProgramW6432: base } }, async (app) => {
       await waitFor('the folder line', async () => (await text(app.driver, 'path')) === `${base}/salt marsh`);
       await pointerClick(display.display, app, 'chg');
       const dialog = await waitFor('the folder dialog', findDialog);
@@ -216,16 +193,13 @@ describe('the folder dialog', () => {
       await waitFor('the dialog to close', () => !findDialog());
       await new Promise((done) => setTimeout(done, 300));
       assert.equal(await text(app.driver, 'path'), chosen);
-    } finally {
-      await app.stop();
-    }
+    });
   });
 });
 
 describe('the drag region', () => {
-  test('a single press moves the window; a double press changes nothing', async () => {
-    const app = await launch(display.display);
-    try {
+  test('a single press moves the window; a double press changes nothing', async (t) => {
+    await withProgram(t, display.display, async (app) => {
       const start = windowInfo(display.display, app.window);
       const grab = [start.x + 250, start.y + 22];
       xdotool(display.display, 'mousemove', ...grab.map(String), 'mousedown', '1');
@@ -246,8 +220,6 @@ describe('the drag region', () => {
       xdotool(display.display, 'mousemove', ...grabAgain, 'click', '--repeat', '2', '--delay', '80', '1');
       await pause(500);
       assert.deepEqual(windowInfo(display.display, app.window), moved, 'a double press moved the window');
-    } finally {
-      await app.stop();
-    }
+    });
   });
 });

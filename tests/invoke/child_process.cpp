@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace slm::testing {
+namespace slm::test {
 
 namespace {
 
@@ -126,4 +126,4 @@ std::optional<int> ChildProcess::wait(std::chrono::milliseconds timeout) {
   }
 }
 
-}  // namespace slm::testing
+}  // namespace slm::test

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace slm::testing {
+namespace slm::test {
 
 class ChildProcess {
  public:
@@ -41,4 +41,4 @@ class ChildProcess {
   bool reaped_ = false;
 };
 
-}  // namespace slm::testing
+}  // namespace slm::test

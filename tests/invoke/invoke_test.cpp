@@ -15,6 +15,7 @@
 
 #include "tests/invoke/child_process.h"
 #include "tests/support/posix.h"
+#include "tests/support/scratch_folder.h"
 
 namespace slm {
 namespace {
@@ -39,7 +40,7 @@ class InvokeTest : public ::testing::Test {
 
   fs::path record_file() const { return base_ / "record.txt"; }
 
-  static json next_answer(testing::ChildProcess& process) {
+  static json next_answer(test::ChildProcess& process) {
     std::optional<std::string> line = process.read_line(kAnswerTimeout);
     if (!line) {
       ADD_FAILURE() << "no answer";
@@ -48,14 +49,13 @@ class InvokeTest : public ::testing::Test {
     return json::parse(*line);
   }
 
-  testing_support::TemporaryFolder folder_{"slm-invoke-test-"};
+  test::ScratchFolder folder_{"slm-invoke-test-"};
   fs::path base_ = folder_.path();
   std::map<std::string, std::string> env_;
 };
 
 // Sends every request, then collects one answer per request by its id.
-std::map<int, json> answers_by_id(testing::ChildProcess& process,
-                                  const std::vector<json>& requests) {
+std::map<int, json> answers_by_id(test::ChildProcess& process, const std::vector<json>& requests) {
   for (const json& request : requests) process.write_line(request.dump());
   process.close_input();
   std::map<int, json> answers;
@@ -68,10 +68,10 @@ std::map<int, json> answers_by_id(testing::ChildProcess& process,
   return answers;
 }
 
-using testing_support::described;
+using test::described;
 
 TEST_F(InvokeTest, AnswersEveryCommandAndRejection) {
-  testing::ChildProcess invoke(SLM_INVOKE_FAKE, env_);
+  test::ChildProcess invoke(SLM_INVOKE_FAKE, env_);
   const std::string dir = (base_ / "target dir").string();
   struct Case {
     json request;
@@ -123,7 +123,7 @@ TEST_F(InvokeTest, AnswersEveryCommandAndRejection) {
 
 TEST_F(InvokeTest, AnswersQuickCallsWhileAnInstallRuns) {
   env_["SLM_FAKE_SLEEP_MS"] = "3000";
-  testing::ChildProcess invoke(SLM_INVOKE_FAKE, env_);
+  test::ChildProcess invoke(SLM_INVOKE_FAKE, env_);
   invoke.write_line(R"({"cmd": "install", "args": {"dir": "/opt/x"}, "id": "install"})");
   invoke.write_line(R"({"cmd": "app_version", "id": "version"})");
   EXPECT_EQ(next_answer(invoke), json({{"id", "version"}, {"ok", "0.18.0"}}));
@@ -135,7 +135,7 @@ TEST_F(InvokeTest, AnswersQuickCallsWhileAnInstallRuns) {
 TEST_F(InvokeTest, WaitsAtTheEndOfInputForTheRunningInstall) {
   env_["SLM_FAKE_SLEEP_MS"] = "500";
   env_["SLM_FAKE_EXIT"] = "2";
-  testing::ChildProcess invoke(SLM_INVOKE_FAKE, env_);
+  test::ChildProcess invoke(SLM_INVOKE_FAKE, env_);
   invoke.write_line(R"({"cmd": "install", "args": {"dir": "/opt/x"}})");
   invoke.close_input();
   EXPECT_EQ(next_answer(invoke), json({{"err", "installer exit code 2"}}));
@@ -144,7 +144,7 @@ TEST_F(InvokeTest, WaitsAtTheEndOfInputForTheRunningInstall) {
 
 TEST_F(InvokeTest, ReportsASystemFailureOfTheInstall) {
   std::ofstream(base_ / "tmp" / "slm-setup") << "in the way";
-  testing::ChildProcess invoke(SLM_INVOKE_FAKE, env_);
+  test::ChildProcess invoke(SLM_INVOKE_FAKE, env_);
   invoke.write_line(R"({"cmd": "install", "args": {"dir": "/opt/x"}})");
   EXPECT_EQ(next_answer(invoke), json({{"err", "temp dir: " + described(EEXIST)}}));
 }
@@ -171,7 +171,7 @@ std::string dynamic_loader() {
 TEST_F(InvokeTest, InstallsWhenStartedThroughTheDynamicLoader) {
   const std::string loader = dynamic_loader();
   ASSERT_FALSE(loader.empty());
-  testing::ChildProcess invoke(loader, env_, {SLM_INVOKE_FAKE});
+  test::ChildProcess invoke(loader, env_, {SLM_INVOKE_FAKE});
   invoke.write_line(R"({"cmd": "install", "args": {"dir": "/opt/x"}})");
   EXPECT_EQ(next_answer(invoke), json({{"ok", nullptr}}));
   EXPECT_TRUE(fs::exists(record_file())) << "the installer ran";
@@ -180,7 +180,7 @@ TEST_F(InvokeTest, InstallsWhenStartedThroughTheDynamicLoader) {
 TEST_F(InvokeTest, QuitEndsItRightAfterItsAnswer) {
   // The install still runs when quit comes; it does not hold up the end.
   env_["SLM_FAKE_SLEEP_MS"] = "20000";
-  testing::ChildProcess invoke(SLM_INVOKE_FAKE, env_);
+  test::ChildProcess invoke(SLM_INVOKE_FAKE, env_);
   invoke.write_line(R"({"cmd": "install", "args": {"dir": "/opt/x"}})");
   invoke.write_line(R"({"cmd": "quit", "id": 1})");
   invoke.write_line(R"({"cmd": "app_version", "id": 2})");
@@ -191,7 +191,7 @@ TEST_F(InvokeTest, QuitEndsItRightAfterItsAnswer) {
 
 TEST_F(InvokeTest, AnswersAnErrorForALineBeyondTheLimitsAndGoesOn) {
   const json limits_error = {{"err", "request is too large or nested too deeply"}};
-  testing::ChildProcess invoke(SLM_INVOKE_FAKE, env_);
+  test::ChildProcess invoke(SLM_INVOKE_FAKE, env_);
   const std::size_t depth = 100000;  // 200 kB of text
   invoke.write_line(R"({"cmd": "app_version", "args": )" + std::string(depth, '[') +
                     std::string(depth, ']') + "}");
@@ -212,7 +212,7 @@ TEST_F(InvokeTest, LaunchAndExitStartsNothingForAFolderWithANul) {
   const fs::path program = base_ / "program";
   std::ofstream(program) << "#!/bin/sh\ntouch '" << (base_ / "ran").string() << "'\n";
   fs::permissions(program, fs::perms::owner_all);
-  testing::ChildProcess invoke(SLM_INVOKE_FAKE, env_);
+  test::ChildProcess invoke(SLM_INVOKE_FAKE, env_);
   const std::string dir = program.string() + std::string(1, '\0') + "x";
   invoke.write_line(json({{"cmd", "launch_and_exit"}, {"args", {{"dir", dir}}}}).dump());
   EXPECT_EQ(next_answer(invoke), json({{"ok", nullptr}}));
@@ -223,7 +223,7 @@ TEST_F(InvokeTest, LaunchAndExitStartsNothingForAFolderWithANul) {
 
 TEST_F(InvokeTest, InstallsTheDemoProductAndLaunchesIt) {
   const fs::path dir = base_ / "programs" / "salt marsh";
-  testing::ChildProcess invoke(SLM_INVOKE, env_);
+  test::ChildProcess invoke(SLM_INVOKE, env_);
   invoke.write_line(json({{"cmd", "install"}, {"args", {{"dir", dir.string()}}}}).dump());
   EXPECT_EQ(next_answer(invoke), json({{"ok", nullptr}}));
   EXPECT_TRUE(fs::exists(dir / "desktop.exe"));
@@ -245,8 +245,8 @@ TEST_F(InvokeTest, InstallsTheDemoProductAndLaunchesIt) {
 TEST_F(InvokeTest, TwoCopiesInstallingAtOnceEachRunTheirOwnInstaller) {
   const fs::path fake_dir = base_ / "fake target";
   const fs::path demo_dir = base_ / "demo target";
-  testing::ChildProcess fake(SLM_INVOKE_FAKE, env_);
-  testing::ChildProcess demo(SLM_INVOKE, env_);
+  test::ChildProcess fake(SLM_INVOKE_FAKE, env_);
+  test::ChildProcess demo(SLM_INVOKE, env_);
   for (int round = 0; round < 50; ++round) {
     SCOPED_TRACE(round);
     fs::remove(record_file());
@@ -281,7 +281,7 @@ long peak_memory_kib(pid_t pid) {
 // A line far beyond the limit is refused without being held: 300 MiB of it
 // leave the program's peak memory far below the line's size.
 TEST_F(InvokeTest, AHugeLineIsRefusedWithoutBeingHeld) {
-  testing::ChildProcess invoke(SLM_INVOKE_FAKE, env_);
+  test::ChildProcess invoke(SLM_INVOKE_FAKE, env_);
   const std::string mebibyte(1 << 20, 'x');
   for (int i = 0; i < 300; ++i) invoke.write(mebibyte);
   invoke.write_line("");
@@ -297,7 +297,7 @@ TEST_F(InvokeTest, AHugeLineIsRefusedWithoutBeingHeld) {
 
 TEST_F(InvokeTest, ReportsTheDemoInstallersFailure) {
   std::ofstream(base_ / "a file") << "not a folder";
-  testing::ChildProcess invoke(SLM_INVOKE, env_);
+  test::ChildProcess invoke(SLM_INVOKE, env_);
   invoke.write_line(
       json({{"cmd", "install"}, {"args", {{"dir", (base_ / "a file" / "salt marsh").string()}}}})
           .dump());
@@ -326,9 +326,9 @@ class InUseTest : public InvokeTest {
 
   // The product stand-in running from `at` (it sleeps for a minute and
   // records nothing), once the system shows it there.
-  std::unique_ptr<testing::ChildProcess> start_stand_in(const fs::path& at) {
+  std::unique_ptr<test::ChildProcess> start_stand_in(const fs::path& at) {
     copy_program(SLM_FAKE_INSTALLER, at);
-    auto process = std::make_unique<testing::ChildProcess>(
+    auto process = std::make_unique<test::ChildProcess>(
         at.string(), std::map<std::string, std::string>{{"SLM_FAKE_RECORD", ""},
                                                         {"SLM_FAKE_SLEEP_MS", "60000"}});
     const auto deadline = std::chrono::steady_clock::now() + kAnswerTimeout;
@@ -341,7 +341,7 @@ class InUseTest : public InvokeTest {
 
   // The answer of one install into dir() by `setup`.
   json install(const std::string& setup = SLM_INVOKE_FAKE) {
-    testing::ChildProcess invoke(setup, env_);
+    test::ChildProcess invoke(setup, env_);
     invoke.write_line(json({{"cmd", "install"}, {"args", {{"dir", dir().string()}}}}).dump());
     invoke.close_input();
     std::optional<std::string> line = invoke.read_line(kAnswerTimeout);
@@ -359,7 +359,7 @@ TEST_F(InUseTest, ProductRunningFromTheFolderHoldsTheInstallUntilItEnds) {
     fs::remove_all(dir());
     fs::remove_all(base_ / "tmp");
     fs::create_directory(base_ / "tmp");
-    std::unique_ptr<testing::ChildProcess> product = start_stand_in(at);
+    std::unique_ptr<test::ChildProcess> product = start_stand_in(at);
     EXPECT_EQ(install(), json({{"err", "in use: salt marsh is running (" + at.filename().string() +
                                            "); close it, then try again"}}));
     EXPECT_FALSE(fs::exists(record_file())) << "no inner installer ran";
@@ -376,7 +376,7 @@ TEST_F(InUseTest, ProductRunningFromTheFolderHoldsTheInstallUntilItEnds) {
 // A program in a folder whose name only begins like the install folder's is
 // another folder's.
 TEST_F(InUseTest, ProgramOfAFolderNamedAlikeDoesNotCount) {
-  std::unique_ptr<testing::ChildProcess> other = start_stand_in(base_ / "salt marsh 2" / "x.exe");
+  std::unique_ptr<test::ChildProcess> other = start_stand_in(base_ / "salt marsh 2" / "x.exe");
   EXPECT_EQ(install(), json({{"ok", nullptr}}));
 }
 

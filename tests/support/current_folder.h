@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace slm::testing_support {
+namespace slm::test {
 
 class CurrentFolder {
  public:
@@ -23,4 +23,4 @@ class CurrentFolder {
   std::filesystem::path previous_ = std::filesystem::current_path();
 };
 
-}  // namespace slm::testing_support
+}  // namespace slm::test

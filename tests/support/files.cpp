@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace slm::testing_support {
+namespace slm::test {
 
 template <class Bytes>
 Bytes read_needed_file(const std::filesystem::path& path) {
@@ -15,4 +15,4 @@ template std::string read_needed_file<std::string>(const std::filesystem::path& 
 template std::vector<std::uint8_t> read_needed_file<std::vector<std::uint8_t>>(
     const std::filesystem::path& path);
 
-}  // namespace slm::testing_support
+}  // namespace slm::test

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace slm::testing_support {
+namespace slm::test {
 
 // A file's bytes, or nothing when it cannot be opened.
 template <class Bytes = std::string>
@@ -39,4 +39,4 @@ inline void write_file(const std::filesystem::path& path, std::string_view bytes
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-}  // namespace slm::testing_support
+}  // namespace slm::test

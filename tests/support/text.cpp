@@ -1,6 +1,6 @@
 #include "tests/support/text.h"
 
-namespace slm::testing_support {
+namespace slm::test {
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -26,4 +26,4 @@ std::vector<std::uint8_t> utf16le(std::string_view ascii) {
   return utf16le(units);
 }
 
-}  // namespace slm::testing_support
+}  // namespace slm::test

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace slm::testing_support {
+namespace slm::test {
 
 // The lines of `text`, each ended by "\n" or "\r\n"; a last line without an
 // end counts too.
@@ -18,4 +18,4 @@ std::vector<std::uint8_t> utf16le(std::u16string_view units);
 // UTF-16LE bytes of ASCII text, each char one code unit.
 std::vector<std::uint8_t> utf16le(std::string_view ascii);
 
-}  // namespace slm::testing_support
+}  // namespace slm::test

@@ -10,7 +10,7 @@
 namespace slm {
 namespace {
 
-using testing_support::read_needed_file;
+using test::read_needed_file;
 
 TEST(AssetBundle, HoldsThePageFilesInBuildOrder) {
   auto entries = asset_entries();
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Requests, ServeAsset,
                                          ServeCase{"/index.htm", nullptr, nullptr},
                                          ServeCase{"//index.html", nullptr, nullptr},
                                          ServeCase{"/favicon.ico", nullptr, nullptr}),
-                         slm::testing_support::CaseName());
+                         slm::test::CaseName());
 
 }  // namespace
 }  // namespace slm

@@ -21,9 +21,9 @@ namespace slm {
 namespace {
 
 using nlohmann::json;
-using testing::FakeDialog;
-using testing::FakeExit;
-using testing::FakeSystem;
+using test::FakeDialog;
+using test::FakeExit;
+using test::FakeSystem;
 
 constexpr std::uint8_t kPayload[] = {'M', 'Z', 1, 2, 3};
 
@@ -159,10 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"foo", "{}", "not found", "Command foo not found"},
         CallCase{"install ", "{\"dir\": \"x\"}", "not found", "Command install  not found"},
         CallCase{"", "null", "not found", "Command  not found"}),
-    slm::testing_support::CaseName());
+    slm::test::CaseName());
 
 TEST_F(DispatcherTest, ExistingInstallIsAnObjectWithDirThenVersion) {
-  const std::vector<std::uint8_t> location = testing_support::utf16le("C:\\sm");
+  const std::vector<std::uint8_t> location = test::utf16le("C:\\sm");
   system_.registry[{RegistryRoot::current_user,
                     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\salt marsh"}] = {
       {"InstallLocation", {kRegSz, location}}};
@@ -235,8 +235,8 @@ TEST_F(DispatcherTest, AnswersOnTheCallingThreadOnlyWhatRunsThere) {
 
 // An inner installer that runs until the test lets it end, or the test ends.
 struct HeldInstaller {
-  testing::Gate started;
-  testing::Gate may_end;
+  test::Gate started;
+  test::Gate may_end;
 
   explicit HeldInstaller(FakeSystem& system) {
     system.during_wait = [this] {

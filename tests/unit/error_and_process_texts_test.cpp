@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QuoteCase{"a\"b", "a\\\"b"}, QuoteCase{"a\\\"b c", "\"a\\\\\\\"b c\""},
                       // Backslashes elsewhere stay single.
                       QuoteCase{"\\\\server\\share", "\\\\server\\share"}),
-    slm::testing_support::CaseName());
+    slm::test::CaseName());
 
 TEST(CommandLine, InnerInstallerGetsItsArgumentsBare) {
   const std::array<std::wstring, 2> args = {L"/S", L"/D=C:\\Program Files\\salt marsh"};
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         QuoteCase{"\\\\server\\share,1\\desktop.exe", "\"\\\\server\\share,1\\desktop.exe\""},
         // Backslashes before the closing quote are doubled.
         QuoteCase{"C:\\x\\", "\"C:\\x\\\\\""}),
-    slm::testing_support::CaseName());
+    slm::test::CaseName());
 
 TEST(Unicode, Utf16ToUtf8StrictRefusesUnpairedSurrogates) {
   EXPECT_EQ(utf8_from_utf16(u"salt marsh \u00E9\U0001F30A"), "salt marsh \xC3\xA9\xF0\x9F\x8C\x8A");
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WellFormedUtf8,
                                            Utf8Case{"\xED\xA0\x80", false},  // a surrogate
                                            Utf8Case{"\xF4\x90\x80\x80", false},  // past U+10FFFF
                                            Utf8Case{"\x80", false}),
-                         slm::testing_support::CaseName());  // lone continuation
+                         slm::test::CaseName());  // lone continuation
 
 }  // namespace
 }  // namespace slm

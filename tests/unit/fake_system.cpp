@@ -5,7 +5,7 @@
 #include "installer/expected_memory.h"
 #include "installer/unicode.h"
 
-namespace slm::testing {
+namespace slm::test {
 
 namespace {
 
@@ -215,4 +215,4 @@ std::optional<std::string> FakeDialog::choose_folder(const std::string& start_fo
   return answer;
 }
 
-}  // namespace slm::testing
+}  // namespace slm::test

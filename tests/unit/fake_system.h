@@ -16,7 +16,7 @@
 #include "installer/folder_dialog.h"
 #include "installer/system.h"
 
-namespace slm::testing {
+namespace slm::test {
 
 class FakeSystem : public System {
  public:
@@ -123,4 +123,4 @@ class Gate {
   bool open_ = false;
 };
 
-}  // namespace slm::testing
+}  // namespace slm::test

@@ -9,8 +9,8 @@
 namespace slm {
 namespace {
 
-using testing::FakeDialog;
-using testing::FakeSystem;
+using test::FakeDialog;
+using test::FakeSystem;
 
 struct StartCase {
   std::string current;
@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"", "C:\\PF"}, StartCase{"C:\\", "C:\\PF"},
                       StartCase{"salt marsh", "C:\\PF"},
                       StartCase{"E:\\gone\\salt marsh", "C:\\PF"}),
-    slm::testing_support::CaseName());
+    slm::test::CaseName());
 
 struct ChoiceCase {
   PathStyle style;
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{PathStyle::windows, "D:\\salt marsh2", "D:\\salt marsh2\\salt marsh"},
         ChoiceCase{PathStyle::posix, "/srv", "/srv/salt marsh"},
         ChoiceCase{PathStyle::posix, "/", "/salt marsh"}),
-    slm::testing_support::CaseName());
+    slm::test::CaseName());
 
 TEST(PickDir, OpensTheDialogInTheStartFolderAndFormsTheAnswer) {
   FakeSystem system;

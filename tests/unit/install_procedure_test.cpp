@@ -12,9 +12,9 @@
 namespace slm {
 namespace {
 
-using testing::failure_of;
-using testing::fake_description;
-using testing::FakeSystem;
+using test::failure_of;
+using test::fake_description;
+using test::FakeSystem;
 
 class InstallProcedure : public ::testing::Test {
  protected:

@@ -8,8 +8,8 @@
 namespace slm {
 namespace {
 
-using testing::FakeExit;
-using testing::FakeSystem;
+using test::FakeExit;
+using test::FakeSystem;
 
 struct LaunchCase {
   const char* what;
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    "C:\\Program Files\\salt marsh",
                    "C:\\Program Files\\salt marsh\\desktop.exe"}),
-    slm::testing_support::CaseName());
+    slm::test::CaseName());
 
 }  // namespace
 }  // namespace slm

@@ -11,8 +11,8 @@
 namespace slm {
 namespace {
 
-using testing::FakeSystem;
-using testing_support::utf16le;
+using test::FakeSystem;
+using test::utf16le;
 
 struct EnvCase {
   const char* what;
@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         EnvCase{"then ProgramFiles", {{"ProgramFiles", "E:\\PF"}}, "E:\\PF\\salt marsh"},
         EnvCase{"neither", {}, "C:\\Program Files\\salt marsh"},
         EnvCase{"a trailing backslash stays", {{"ProgramW6432", "D:\\"}}, "D:\\\\salt marsh"}),
-    slm::testing_support::CaseName());
+    slm::test::CaseName());
 
 TEST(DefaultDir, UsesTheSystemsSeparatorAndFallback) {
   FakeSystem system;

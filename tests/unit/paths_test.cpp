@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParentCase{P, "/", kNone}, ParentCase{P, "", kNone}, ParentCase{P, "x", ""},
         // A backslash is an ordinary character on POSIX.
         ParentCase{P, "C:\\Program Files\\salt marsh", ""}),
-    slm::testing_support::CaseName());
+    slm::test::CaseName());
 
 struct NameCase {
   PathStyle style;
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{W, "D:\\", kNone}, NameCase{W, "D:", kNone}, NameCase{W, "", kNone},
                       NameCase{W, "D:\\Apps\\..", kNone}, NameCase{W, "\\\\server\\share", kNone},
                       NameCase{P, "/srv/salt marsh", "salt marsh"}, NameCase{P, "/", kNone}),
-    slm::testing_support::CaseName());
+    slm::test::CaseName());
 
 struct JoinCase {
   PathStyle style;
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, JoinComponent,
                                            JoinCase{P, "/opt/x", "/opt/x/desktop.exe"},
                                            JoinCase{P, "/opt/x/", "/opt/x/desktop.exe"},
                                            JoinCase{P, "/opt/x\\", "/opt/x\\/desktop.exe"}),
-                         slm::testing_support::CaseName());
+                         slm::test::CaseName());
 
 TEST(JoinPlain, NeverLooksAtTheBase) {
   EXPECT_EQ(join_plain(W, "C:\\Program Files", "salt marsh"), "C:\\Program Files\\salt marsh");

@@ -23,6 +23,7 @@
 #include "tests/support/current_folder.h"
 #include "tests/support/files.h"
 #include "tests/support/posix.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/text.h"
 #include "tests/unit/fake_system.h"
 
@@ -31,10 +32,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using testing_support::described;
-using testing_support::lines_of;
-using testing_support::read_file;
-using testing_support::write_file;
+using test::described;
+using test::lines_of;
+using test::read_file;
+using test::write_file;
 
 // Sets environment variables for one test and puts the old values back.
 class Environment {
@@ -76,7 +77,7 @@ class PosixInstall : public ::testing::Test {
   }
 
   std::optional<std::string> install(const std::string& dir) {
-    return testing::failure_of(run_install(*system_, payload(), dir));
+    return test::failure_of(run_install(*system_, payload(), dir));
   }
 
   fs::path record_file() const { return base_ / "record.txt"; }
@@ -94,7 +95,7 @@ class PosixInstall : public ::testing::Test {
 
   Environment env_;
   std::unique_ptr<System> system_ = make_face_system();
-  testing_support::TemporaryFolder folder_{"slm-test-"};
+  test::ScratchFolder folder_{"slm-test-"};
   fs::path base_ = folder_.path();
   fs::path tmp_;
 };
@@ -124,7 +125,7 @@ TEST_F(PosixInstall, RunsTheInstallerInItsRunFolderWhereverTheSetupRuns) {
   env_.set("SLM_FAKE_FOLDER_RECORD", folder_record);
   fs::create_directory(base_ / "downloads");
   {
-    testing_support::CurrentFolder started_in(base_ / "downloads");
+    test::CurrentFolder started_in(base_ / "downloads");
     ASSERT_EQ(install("/opt/salt marsh"), std::nullopt);
   }
   const fs::path program = lines_of(read_file(record_file())).at(0);
@@ -332,7 +333,7 @@ TEST_F(PosixInstall, ProgramThisProcessStartedFromTheFolderDoesNotCount) {
 
 class PosixCommands : public PosixInstall {
  protected:
-  testing::FakeExit exit_;
+  test::FakeExit exit_;
   std::unique_ptr<FolderDialog> dialog_ = shell::make_folder_dialog_without_shell();
   Commands commands_{*system_, *dialog_, exit_, payload(), product_version()};
 };

@@ -16,9 +16,9 @@
 namespace slm {
 namespace {
 
-using testing::FakeDialog;
-using testing::FakeExit;
-using testing::FakeSystem;
+using test::FakeDialog;
+using test::FakeExit;
+using test::FakeSystem;
 
 TEST(AnotherProduct, IsProposedInItsOwnFolder) {
   FakeSystem system;
@@ -30,7 +30,7 @@ TEST(AnotherProduct, IsLookedForUnderItsOwnUninstallKey) {
   FakeSystem system;
   const std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Heron Works";
   system.folders = {"D:\\Heron"};
-  const std::vector<std::uint8_t> location = testing_support::utf16le("D:\\Heron");
+  const std::vector<std::uint8_t> location = test::utf16le("D:\\Heron");
   system.registry[{RegistryRoot::local_machine, key}] = {{"InstallLocation", {kRegSz, location}}};
   const std::optional<Existing> found = existing_install(system);
   ASSERT_TRUE(found);

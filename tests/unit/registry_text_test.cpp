@@ -10,7 +10,7 @@
 namespace slm {
 namespace {
 
-using testing_support::utf16le;
+using test::utf16le;
 
 struct DecodeCase {
   const char* what;
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string("a\0b", 3)},
         DecodeCase{"DWORD is not text", kRegDword, {1, 0, 0, 0}, std::nullopt},
         DecodeCase{"binary is not text", 3, utf16le(u"x"), std::nullopt}),
-    slm::testing_support::CaseName());
+    slm::test::CaseName());
 
 struct CleanCase {
   std::string_view raw;
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "\xE2\x80\x8B"
                                 "C:\\x"},
                       CleanCase{"%ProgramFiles%\\x", "%ProgramFiles%\\x"}),
-    slm::testing_support::CaseName());
+    slm::test::CaseName());
 
 TEST(WhiteSpace, IsExactlyTheUnicodeSet) {
   const std::vector<char32_t> white = {0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x20,

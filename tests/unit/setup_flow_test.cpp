@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "installed for all users of this computer, or is too old."},
                     NoteCase{"its process kept ending.",
                              "The setup page could not be shown: its process kept ending."}),
-    testing_support::CaseName());
+    test::CaseName());
 
 // What the ready stage shows once the load calls are answered.
 struct LoadCase {
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false, kInstallHeading, kInstallLead, "", "Install", kInstalledLead},
         LoadCase{"existing_install_rejected", CallAnswer::reject("no"), false, kDefaultDir, false,
                  kInstallHeading, kInstallLead, "", "Install", kInstalledLead}),
-    testing_support::CaseName());
+    test::CaseName());
 
 // The call each press makes in each stage.
 enum class Press { primary, change, close };
@@ -302,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
         PressCase{"error_no_change", false, {kFailed}, Press::change, {}},
         PressCase{"error_close", false, {kFailed}, Press::close, {{"quit", nullptr}}},
         PressCase{"try_again_busy", false, {kFailed, kRunning}, Press::primary, {}}),
-    testing_support::CaseName());
+    test::CaseName());
 
 TEST(SetupFlowInstall, ShowsBusyWithNoCloseThenTheFailureExactlyAsRejected) {
   Window window;
@@ -363,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PickCase{"cancelled", CallAnswer::resolve(nullptr), kDefaultDir},
                     PickCase{"empty", CallAnswer::resolve(""), kDefaultDir},
                     PickCase{"rejected", CallAnswer::reject("invalid args"), kDefaultDir}),
-    testing_support::CaseName());
+    test::CaseName());
 
 TEST(SetupFlowStartRunning, ShowsBusyJoinsTheRunningInstallAndKeepsItsFolder) {
   Window window;

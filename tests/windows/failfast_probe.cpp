@@ -111,7 +111,7 @@ int wmain(int argc, wchar_t** argv) {
   const wchar_t* program = argv[5];
   FILE* out = _wfopen(argv[1], L"wb");
   HANDLE error_file = inheritable_file(argv[2]);
-  slm::testing_support::OwnDesktop desktop(argv[4]);
+  slm::test::OwnDesktop desktop(argv[4]);
   if (out == nullptr || error_file == INVALID_HANDLE_VALUE || desktop.handle() == nullptr) {
     std::fprintf(stderr, "slm-failfast-probe: cannot set up (%lu)\n", GetLastError());
     return 2;

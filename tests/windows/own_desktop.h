@@ -13,7 +13,7 @@
 
 #include <string>
 
-namespace slm::testing_support {
+namespace slm::test {
 
 class OwnDesktop {
  public:
@@ -41,4 +41,4 @@ class OwnDesktop {
   HDESK desktop_ = nullptr;
 };
 
-}  // namespace slm::testing_support
+}  // namespace slm::test

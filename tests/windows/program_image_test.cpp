@@ -19,7 +19,7 @@
 namespace slm {
 namespace {
 
-using testing_support::read_needed_file;
+using test::read_needed_file;
 
 // The PE headers of the program's file.
 class Image {

@@ -15,6 +15,7 @@
 #   through the stand-in web view; each case in a registry and a C: drive put
 #   back afterwards.
 set -uo pipefail
+source "$(dirname "$0")/../support/check.sh"
 probe=$1
 program=$2
 refusing=${3:-}
@@ -25,11 +26,6 @@ driver=${SLM_DRIVER:?the native window driver}
 prefix=${WINEPREFIX:-$HOME/.wine}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-
-check() {  # check DESCRIPTION COMMAND...
-  if "${@:2}"; then echo "ok - $1"; else echo "not ok - $1"; failures=$((failures + 1)); fi
-}
 
 window_value() { xwininfo -name "salt marsh setup" 2>/dev/null | sed -n "s/^ *$1: *//p"; }
 root_value() { xwininfo -root | sed -n "s/^ *$1: *//p"; }
@@ -413,4 +409,4 @@ runtime_cases() {
 }
 
 if [ -n "$refusing" ]; then runtime_cases; else window_cases; fi
-exit $((failures > 0))
+end_checks

@@ -37,14 +37,14 @@ const auto* const g_desktop = [] {
       ASSERT_NE(desktop.handle(), nullptr);
       ASSERT_TRUE(SetThreadDesktop(desktop.handle()));
     }
-    testing_support::OwnDesktop desktop{L"1280x1024"};
+    test::OwnDesktop desktop{L"1280x1024"};
   };
   return testing::AddGlobalTestEnvironment(new OnOwnDesktop);
 }();
 
 constexpr wchar_t kPage[] = L"http://saltmarsh.localhost/index.html";
 
-using testing_support::read_needed_file;
+using test::read_needed_file;
 
 // The key the shell put into the bridge script of this run.
 std::string key_in(const std::wstring& script) {

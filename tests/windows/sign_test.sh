@@ -11,15 +11,11 @@
 # Usage: sign_test.sh PROGRAM OUT_DIR
 #   leaves OUT_DIR/NAME.signed.exe, signed, for the window test under Wine.
 set -uo pipefail
+source "$(dirname "$0")/../support/check.sh"
 sign=$(cd "$(dirname "$0")/../.." && pwd)/tools/sign
 out=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-
-check() {  # check DESCRIPTION COMMAND...
-  if "${@:2}"; then echo "ok - $1"; else echo "not ok - $1"; failures=$((failures + 1)); fi
-}
 
 mkdir -p "$out"
 unsigned=$out/$(basename "$1")
@@ -140,4 +136,4 @@ run_sign "$work/signer.p12" right
 check "signing succeeds" [ $? = 0 ]
 check "the signed copy verifies" verifies_with ca "$signed"
 
-exit $((failures > 0))
+end_checks

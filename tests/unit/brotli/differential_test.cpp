@@ -17,7 +17,7 @@
 namespace slm::brotli {
 namespace {
 
-using testing_support::try_read_file;
+using test::try_read_file;
 
 struct BaseStream {
   std::string name;

@@ -18,7 +18,7 @@
 namespace slm::brotli {
 namespace {
 
-using testing_support::try_read_file;
+using test::try_read_file;
 
 struct Input {
   const char* name;

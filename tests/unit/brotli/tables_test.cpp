@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "A"},                     // 3-byte: flip bits 0, 2
         TransformCase{44, "ab\xc3", "AB\xc3"},  // a cut-off sequence is left alone
         TransformCase{44, "a\xe3\x81", "A\xe3\x81"}, TransformCase{102, "time", "\xc2\xa0time"}),
-    slm::testing_support::CaseName());
+    slm::test::CaseName());
 
 }  // namespace
 }  // namespace slm::brotli

@@ -6,7 +6,7 @@
 #include "os/face_system.h"
 #include "tests/windows/backend/support.h"
 
-namespace slm::testing {
+namespace slm::test {
 namespace {
 
 TEST(DefaultDirTest, FollowsProgramW6432ThenProgramFilesThenTheFixedFolder) {
@@ -37,4 +37,4 @@ TEST(DefaultDirTest, FollowsProgramW6432ThenProgramFilesThenTheFixedFolder) {
 }
 
 }  // namespace
-}  // namespace slm::testing
+}  // namespace slm::test

@@ -5,10 +5,11 @@
 
 #include "installer/locations.h"
 #include "os/face_system.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/windows/backend/support.h"
 #include "tests/windows/backend/uninstall_entries.h"
 
-namespace slm::testing {
+namespace slm::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -108,4 +109,4 @@ TEST_F(ExistingInstallTest, ValuesLongerThanTheFirstBufferAreReadWhole) {
 }
 
 }  // namespace
-}  // namespace slm::testing
+}  // namespace slm::test

@@ -5,9 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/scratch_folder.h"
 #include "tests/windows/backend/support.h"
 
-namespace slm::testing {
+namespace slm::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -76,4 +77,4 @@ TEST_F(InUseTest, SetupStartedFromInsideTheFolderStillInstalls) {
 }
 
 }  // namespace
-}  // namespace slm::testing
+}  // namespace slm::test

@@ -18,9 +18,10 @@
 #include "os/face_system.h"
 #include "os/win32/system_calls.h"
 #include "tests/support/current_folder.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/windows/backend/support.h"
 
-namespace slm::testing {
+namespace slm::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -160,7 +161,7 @@ TEST_F(InstallTest, InstallerWorksInTheSystemFolderAndSeesTempAndTmpInItsWorkFol
   ScopedVariable record_folder{L"SLM_FAKE_FOLDER_RECORD", folder_record.native()};
   fs::create_directory(scratch_.path() / L"downloads");
   {
-    testing_support::CurrentFolder started_in(scratch_.path() / L"downloads");
+    test::CurrentFolder started_in(scratch_.path() / L"downloads");
     ASSERT_EQ(install("C:\\x"), std::nullopt);
   }
   const fs::path folder = take_record().program.parent_path();
@@ -514,4 +515,4 @@ TEST_F(InstallTest, ProgramThisProcessStartedFromTheFolderDoesNotCount) {
 }
 
 }  // namespace
-}  // namespace slm::testing
+}  // namespace slm::test

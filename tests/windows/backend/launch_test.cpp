@@ -6,10 +6,11 @@
 
 #include "installer/launch.h"
 #include "os/face_system.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/windows/backend/stand_in_explorer.h"
 #include "tests/windows/backend/support.h"
 
-namespace slm::testing {
+namespace slm::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -89,4 +90,4 @@ TEST_F(LaunchTest, ProgramAnswersThenEndsWithStatusZero) {
 }
 
 }  // namespace
-}  // namespace slm::testing
+}  // namespace slm::test

@@ -9,13 +9,13 @@
 # desktop got no display driver) and pick_dir rightly answers null without a
 # dialog; such a try is made again once.
 set -uo pipefail
+source "$(dirname "$0")/../../support/check.sh"
 wine=$1 launch=$2 invoke=$3
 work=$(mktemp -d)
 drive_c=${WINEPREFIX:-$HOME/.wine}/drive_c
 folders=slm-pick-$$
 trap 'rm -rf "$work" "$drive_c/$folders"' EXIT
 mkdir -p "$drive_c/$folders/Apps" "$drive_c/$folders/SALT MARSH"
-failures=0
 
 # pick KEYS: asks pick_dir from C:\<folders>\Apps\salt marsh, answers the
 # dialog with KEYS (a path to type, or "cancel") and prints the answer line.
@@ -46,25 +46,20 @@ pick() {
   head -n 1 "$work/answer" | tr -d '\r'
 }
 
-check() {  # check DESCRIPTION KEYS EXPECTED_ANSWER_LINE
+check_pick() {  # check_pick DESCRIPTION KEYS EXPECTED_ANSWER_LINE
   local got
   got=$(pick "$2")
   if [ "$got" = "no dialog {\"ok\":null}" ]; then
     echo "# $1: no dialog came up (CoCreateInstance failed); trying once more"
     got=$(pick "$2")
   fi
-  if [ "$got" = "$3" ]; then
-    echo "ok - $1"
-  else
-    echo "not ok - $1: got '$got', expected '$3'"
-    failures=$((failures + 1))
-  fi
+  check_equal "$1" "$got" "$3"
 }
 
-check "a chosen folder gets the product folder" "C:\\$folders\\Apps" \
+check_pick "a chosen folder gets the product folder" "C:\\$folders\\Apps" \
   "{\"ok\":\"C:\\\\$folders\\\\Apps\\\\salt marsh\"}"
-check "a folder named SALT MARSH stays as it is" "C:\\$folders\\SALT MARSH" \
+check_pick "a folder named SALT MARSH stays as it is" "C:\\$folders\\SALT MARSH" \
   "{\"ok\":\"C:\\\\$folders\\\\SALT MARSH\"}"
-check "a drive root gets the product folder" 'C:\' '{"ok":"C:\\salt marsh"}'
-check "cancel answers null" cancel '{"ok":null}'
-exit $((failures > 0))
+check_pick "a drive root gets the product folder" 'C:\' '{"ok":"C:\\salt marsh"}'
+check_pick "cancel answers null" cancel '{"ok":null}'
+end_checks

@@ -6,10 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scratch_folder.h"
 #include "tests/windows/backend/support.h"
 #include "win32/folders.h"
 
-namespace slm::testing {
+namespace slm::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -70,4 +71,4 @@ TEST_F(ProfileFolder, IsRefusedThroughALinkAtItsNameOrItsParent) {
 }
 
 }  // namespace
-}  // namespace slm::testing
+}  // namespace slm::test

@@ -6,10 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/scratch_folder.h"
 #include "tests/windows/backend/support.h"
 #include "tests/windows/backend/uninstall_entries.h"
 
-namespace slm::testing {
+namespace slm::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -135,9 +136,10 @@ TEST(ProgramTest, InstallerWithoutAVersionResourceAnswersTheGivenVersionAndInsta
   ScratchFolder scratch;
   ScopedVariable tmp{L"TMP", (scratch.path() / L"temp").native()};
   const fs::path dir = scratch.path() / L"Program Files" / L"Heron Works";
-  ProgramRun run = run_program(
-      build_file(SLM_INVOKE_UNVERSIONED),
-      requests({{{"cmd", "app_version"}}, {{"cmd", "install"}, {"args", {{"dir", path_text(dir)}}}}}));
+  ProgramRun run =
+      run_program(build_file(SLM_INVOKE_UNVERSIONED),
+                  requests({{{"cmd", "app_version"}},
+                            {{"cmd", "install"}, {"args", {{"dir", path_text(dir)}}}}}));
   ASSERT_EQ(run.lines.size(), 2u);
   EXPECT_EQ(answer(run.lines[0]), json({{"ok", "2.5.1"}}));
   EXPECT_EQ(answer(run.lines[1]), json({{"ok", nullptr}}));
@@ -145,4 +147,4 @@ TEST(ProgramTest, InstallerWithoutAVersionResourceAnswersTheGivenVersionAndInsta
 }
 
 }  // namespace
-}  // namespace slm::testing
+}  // namespace slm::test

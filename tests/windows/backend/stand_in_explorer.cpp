@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace slm::testing {
+namespace slm::test {
 
 namespace {
 
@@ -30,4 +30,4 @@ StandInExplorer::~StandInExplorer() {
   MoveFileExW(original_.c_str(), explorer_.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
-}  // namespace slm::testing
+}  // namespace slm::test

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-namespace slm::testing {
+namespace slm::test {
 
 class StandInExplorer {
  public:
@@ -22,4 +22,4 @@ class StandInExplorer {
   std::filesystem::path original_;
 };
 
-}  // namespace slm::testing
+}  // namespace slm::test

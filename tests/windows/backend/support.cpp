@@ -6,7 +6,7 @@
 #include "installer/command_line.h"
 #include "tests/support/text.h"
 
-namespace slm::testing {
+namespace slm::test {
 
 namespace fs = std::filesystem;
 
@@ -46,21 +46,6 @@ fs::path build_file(std::string_view linux_path) {
   std::wstring path = L"Z:" + wide(linux_path);
   std::replace(path.begin(), path.end(), L'/', L'\\');
   return path;
-}
-
-ScratchFolder::ScratchFolder() {
-  static int count = 0;
-  wchar_t temp[MAX_PATH + 1];
-  GetTempPathW(MAX_PATH + 1, temp);
-  path_ = fs::path(temp) /
-          (L"slm-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++count));
-  fs::remove_all(path_);
-  fs::create_directories(path_);
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
 }
 
 namespace {
@@ -157,7 +142,7 @@ ProgramRun run_program(const fs::path& program, std::string_view input,
     TerminateProcess(started.hProcess, 1);
   }
   CloseHandle(started.hProcess);
-  run.lines = testing_support::lines_of(output);
+  run.lines = lines_of(output);
   return run;
 }
 
@@ -278,4 +263,4 @@ bool StandInProduct::end() {
   return WaitForSingleObject(process_, 30000) == WAIT_OBJECT_0;
 }
 
-}  // namespace slm::testing
+}  // namespace slm::test

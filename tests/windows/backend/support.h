@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the back end's tests under Wine (and Windows): text, scratch
-// folders, environment variables, files, and programs run with pipes.
+// Helpers of the back end's tests under Wine (and Windows): text,
+// environment variables, files, and programs run with pipes.
 
 #include <windows.h>
 
@@ -14,10 +14,7 @@
 
 #include "tests/support/files.h"
 
-namespace slm::testing {
-
-using testing_support::read_file;
-using testing_support::write_file;
+namespace slm::test {
 
 std::wstring wide(std::string_view utf8);
 std::string utf8(std::wstring_view wide);
@@ -30,20 +27,6 @@ std::string described(DWORD code);
 
 // A file of the build tree (a Linux path) as Windows sees it, through drive Z:.
 std::filesystem::path build_file(std::string_view linux_path);
-
-// A new empty folder for one test, removed with everything in it at the end.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Sets an environment variable of this process (nothing: removes it) and puts
 // the old value back at the end. Programs this process starts inherit it.
@@ -123,4 +106,4 @@ class FolderLink {
   bool made_ = false;
 };
 
-}  // namespace slm::testing
+}  // namespace slm::test

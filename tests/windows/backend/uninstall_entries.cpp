@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace slm::testing {
+namespace slm::test {
 
 namespace {
 
@@ -55,4 +55,4 @@ void UninstallEntries::remove_all() {
   }
 }
 
-}  // namespace slm::testing
+}  // namespace slm::test

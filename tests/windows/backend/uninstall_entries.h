@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace slm::testing {
+namespace slm::test {
 
 enum class Row { machine, machine_32_bit, user };
 
@@ -26,4 +26,4 @@ class UninstallEntries {
   static void remove_all();
 };
 
-}  // namespace slm::testing
+}  // namespace slm::test
