@@ -130,7 +130,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   const std::wstring report_path = argv[1];
   FILE* out = _wfopen(argv[1], L"wb");
-  slm::testing_support::OwnDesktop desktop(argv[2]);
+  slm::test::OwnDesktop desktop(argv[2]);
   if (out == nullptr || desktop.handle() == nullptr || !SetThreadDesktop(desktop.handle())) {
     std::fprintf(stderr, "slm-native-window-driver: cannot set up (%lu)\n", GetLastError());
     return 2;

@@ -24,11 +24,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$shots"
 rm -f "$shots"/*.png  # this run's stages only
-failures=0
-
-check() {  # check DESCRIPTION COMMAND...
-  if "${@:2}"; then echo "ok - $1"; else echo "not ok - $1"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/../support/check.sh"
 
 registry() { "$wine" reg "$@" </dev/null >>"$work/reg.log" 2>&1; }
 folder="$prefix/drive_c/Program Files/salt marsh"
@@ -191,4 +187,4 @@ check "page window: the install answers the page, and a close then ends with sta
 forget_runtime
 forget_install
 
-exit $((failures > 0))
+end_checks
