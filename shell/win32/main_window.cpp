@@ -4,8 +4,8 @@
 #include <shellscalingapi.h>
 #include <windowsx.h>
 
+#include "base/result.h"
 #include "common/config.h"
-#include "installer/result.h"
 #include "shell/win32/fail_fast.h"
 #include "shell/win32/resource_ids.h"
 #include "shell/win32/window_geometry.h"

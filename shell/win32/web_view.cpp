@@ -8,8 +8,8 @@
 #include <optional>
 #include <string_view>
 
+#include "base/result.h"
 #include "common/config.h"
-#include "installer/result.h"
 #include "shell/bridge.h"
 #include "shell/profile_location.h"
 #include "shell/win32/desktop_account.h"
