@@ -10,7 +10,7 @@
 
 #include "shell/page_call_route.h"
 #include "shell/shell.h"
-#include "shell/webview_recovery.h"
+#include "shell/webview_rules/webview_recovery.h"
 #include "shell/win32/webview2.h"
 
 namespace slm::shell {
@@ -24,8 +24,8 @@ class WebView {
 
   // Creates the profile folder (the first time) and starts the environment;
   // the view follows asynchronously. A failed creation is tried again from a
-  // new environment (shell/webview_recovery.h), as is a view whose settings
-  // fail; a page that does not load in time is given up.
+  // new environment (shell/webview_rules/webview_recovery.h), as is a view
+  // whose settings fail; a page that does not load in time is given up.
   void start();
   // The ended browser has released the profile: the view is made anew.
   void restart();

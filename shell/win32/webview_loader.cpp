@@ -18,7 +18,7 @@
 
 #include "base/environment_block.h"
 #include "base/native_path.h"
-#include "shell/webview_runtime.h"
+#include "shell/webview_rules/webview_runtime.h"
 #include "shell/win32/fail_fast.h"
 #include "shell/win32/webview_environment.h"
 #include "win32/handles.h"
