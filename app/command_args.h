@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "installer/result.h"
+#include "base/result.h"
 
 namespace slm {
 

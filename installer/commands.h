@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "installer/exit_request.h"
 #include "installer/folder_dialog.h"
 #include "installer/locations.h"
-#include "installer/result.h"
 #include "installer/system.h"
 
 namespace slm {

@@ -1,6 +1,7 @@
 #pragma once
-// The texts `install` reports: failure prefixes, error descriptions and the
-// inner installer's exit code.
+// The texts `install` reports: failure prefixes, the inner installer's exit
+// code and the product in use. The system's error descriptions are
+// base/error_description.h.
 
 #include <cstdint>
 #include <string>
@@ -27,25 +28,6 @@ inline constexpr std::string_view kWriteZeroText = "failed to write whole buffer
 inline constexpr std::string_view kNulInArgumentText = "nul byte found in provided data";
 inline constexpr std::string_view kPayloadChangedText =
     "the written installer file does not match the embedded installer";
-
-// What the system's message lookup answered for an error code.
-struct SystemMessage {
-  enum class Status { found, lookup_failed, not_well_formed };
-  Status status = Status::found;
-  std::string text;               // found: the message in UTF-8, as the system gave it
-  std::int32_t lookup_error = 0;  // lookup_failed: the lookup's own error code
-  std::string_view lookup_name;   // the lookup in fallback texts, e.g. "FormatMessageW()"
-  std::string_view encoding;      // the system's text encoding, e.g. "UTF-16"
-};
-
-// A system's message without the spaces, tabs, CRs and LFs it ends with.
-std::string_view without_trailing_line_space(std::string_view text);
-
-// The message with trailing spaces, tabs, CRs and LFs removed, then
-// " (os error N)". A failed lookup gives "OS Error N (<lookup> returned error M)"
-// and an ill-formed text "OS Error N (<lookup> returned invalid <encoding>)" in
-// place of the message.
-std::string error_description(std::int32_t code, const SystemMessage& message);
 
 // "installer exit code " and the code read as a signed 32-bit number.
 std::string exit_code_text(std::uint32_t exit_code);

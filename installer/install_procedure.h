@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "installer/result.h"
+#include "base/result.h"
 #include "installer/system.h"
 
 namespace slm {

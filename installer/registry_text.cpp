@@ -1,6 +1,6 @@
 #include "installer/registry_text.h"
 
-#include "installer/unicode.h"
+#include "base/unicode.h"
 
 namespace slm {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "installer/paths.h"
+#include "base/paths.h"
 
 namespace slm {
 

@@ -18,10 +18,10 @@
 #include <string_view>
 #include <vector>
 
-#include "installer/error_text.h"
-#include "installer/native_path.h"
-#include "installer/paths.h"
-#include "installer/result.h"
+#include "base/error_description.h"
+#include "base/native_path.h"
+#include "base/paths.h"
+#include "base/result.h"
 
 namespace slm {
 

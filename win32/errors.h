@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "installer/result.h"
+#include "base/result.h"
 
 namespace slm::win32 {
 

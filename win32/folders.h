@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "installer/native_path.h"
-#include "installer/result.h"
+#include "base/native_path.h"
+#include "base/result.h"
 
 namespace slm::win32 {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "installer/error_text.h"
+#include "base/error_description.h"
 
 namespace slm::win32 {
 
@@ -19,8 +19,9 @@ namespace slm::win32 {
 // then says why, as FormatMessageW left it.
 std::optional<std::wstring> system_message_text(DWORD code);
 
-// The same as the back end's SystemMessage: the text in UTF-8, or why there
-// is none (FormatMessageW's error, or text that is not well-formed UTF-16).
+// The message as base/error_description.h shapes it: the text in UTF-8, or
+// why there is none (FormatMessageW's error, or text that is not well-formed
+// UTF-16).
 SystemMessage system_message(std::int32_t code);
 
 }  // namespace slm::win32

@@ -1,6 +1,6 @@
 #include "win32/wide_text.h"
 
-#include "installer/unicode.h"
+#include "base/unicode.h"
 
 namespace slm::win32 {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The program's text (UTF-8) as the Windows API's (UTF-16), and back, written
-// over the portable conversions of installer/unicode.h. wchar_t and char16_t
+// over the portable conversions of base/unicode.h. wchar_t and char16_t
 // are both UTF-16 code units on Windows.
 //
 // Text read back from the system is converted strictly: ill-formed text gives

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "installer/result.h"
+#include "base/result.h"
 
 namespace slm::posix {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Folders on the file system.
 
-#include "installer/native_path.h"
-#include "installer/result.h"
+#include "base/native_path.h"
+#include "base/result.h"
 
 namespace slm::posix {
 

@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "installer/unicode.h"
+#include "base/unicode.h"
 #include "os/face_system.h"
 #include "os/posix/image_file.h"
 #include "os/posix/running_programs.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "installer/unicode.h"
+#include "base/unicode.h"
 #include "os/posix/unique_fd.h"
 
 namespace slm::posix {

@@ -1,4 +1,4 @@
-#include "installer/command_line.h"
+#include "base/command_line.h"
 #include "os/win32/system_calls.h"
 
 namespace slm::win32 {

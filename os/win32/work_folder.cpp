@@ -15,8 +15,8 @@
 #include <array>
 #include <vector>
 
-#include "installer/command_line.h"
-#include "installer/environment_block.h"
+#include "base/command_line.h"
+#include "base/environment_block.h"
 #include "installer/work_folder_name.h"
 #include "os/win32/system_calls.h"
 #include "win32/errors.h"

@@ -5,7 +5,7 @@
 
 #include <future>
 
-#include "installer/unicode.h"
+#include "base/unicode.h"
 #include "shell/gtk/gtk_folder_dialog.h"
 #include "shell/make_folder_dialog.h"
 

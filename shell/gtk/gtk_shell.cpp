@@ -25,7 +25,7 @@
 #include "shell/gtk/page_window.h"
 #include "shell/page_call_route.h"
 #include "shell/shell.h"
-#include "shell/webview_recovery.h"
+#include "shell/webview_rules/webview_recovery.h"
 
 namespace slm::shell {
 

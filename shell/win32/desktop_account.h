@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/profile_location.h"
+#include "shell/webview_rules/profile_location.h"
 
 namespace slm::shell {
 

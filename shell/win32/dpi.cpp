@@ -2,7 +2,7 @@
 
 #include <shellscalingapi.h>
 
-#include "installer/result.h"
+#include "base/result.h"
 #include "shell/win32/window_geometry.h"
 #include "win32/system_library.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "common/config.h"
-#include "installer/result.h"
+#include "base/result.h"
 #include "win32/system_message.h"
 #include "win32/wide_text.h"
 

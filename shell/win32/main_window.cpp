@@ -3,9 +3,9 @@
 #include <dwmapi.h>
 #include <windowsx.h>
 
+#include "base/result.h"
 #include "common/config.h"
-#include "installer/result.h"
-#include "shell/profile_location.h"
+#include "shell/webview_rules/profile_location.h"
 #include "shell/win32/desktop_account.h"
 #include "shell/win32/dpi.h"
 #include "shell/win32/fail_fast.h"

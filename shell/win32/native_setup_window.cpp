@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "installer/result.h"
+#include "base/result.h"
 #include "shell/win32/dpi.h"
 #include "shell/win32/window_geometry.h"
 #include "shell/win32/window_messages.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/config.h"
-#include "installer/result.h"
+#include "base/result.h"
 #include "win32/wide_text.h"
 
 namespace slm::shell {

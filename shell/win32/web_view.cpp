@@ -8,10 +8,10 @@
 #include <optional>
 #include <string_view>
 
+#include "base/result.h"
 #include "common/config.h"
-#include "installer/result.h"
 #include "shell/bridge.h"
-#include "shell/profile_location.h"
+#include "shell/webview_rules/profile_location.h"
 #include "shell/win32/desktop_account.h"
 #include "shell/win32/fail_fast.h"
 #include "shell/win32/webview_environment.h"
@@ -41,7 +41,7 @@ using win32::wide_from_utf8_lossy;
 
 // The local application-data folder that the browser's processes can use.
 // They run as the person signed in at the desktop, who may not be the account
-// the program was elevated to (shell/profile_location.h).
+// the program was elevated to (shell/webview_rules/profile_location.h).
 std::wstring local_app_data_folder() {
   if (std::optional<std::string> other =
           other_local_app_data(process_account_sid(), desktop_account()))

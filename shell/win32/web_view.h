@@ -11,7 +11,7 @@
 
 #include "shell/page_call_route.h"
 #include "shell/shell.h"
-#include "shell/webview_recovery.h"
+#include "shell/webview_rules/webview_recovery.h"
 #include "shell/win32/webview2.h"
 
 namespace slm::shell {
@@ -25,10 +25,10 @@ class WebView {
 
   // Creates the profile folder (the first time) and starts the environment;
   // the view follows asynchronously. A failed creation is tried again from a
-  // new environment (shell/webview_recovery.h), as is a view whose settings
-  // fail; a missing runtime, creation failing after the tries, processes that
-  // keep ending and a page that does not load in time post kWebViewUnavailable
-  // to the window.
+  // new environment (shell/webview_rules/webview_recovery.h), as is a view
+  // whose settings fail; a missing runtime, creation failing after the tries,
+  // processes that keep ending and a page that does not load in time post
+  // kWebViewUnavailable to the window.
   void start();
   // The ended browser has released the profile: the view is made anew.
   void restart();

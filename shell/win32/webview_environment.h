@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/webview_recovery.h"
+#include "shell/webview_rules/webview_recovery.h"
 #include "shell/win32/webview2.h"
 
 namespace slm::shell {

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "installer/environment_block.h"
-#include "installer/native_path.h"
-#include "shell/webview_runtime.h"
+#include "base/environment_block.h"
+#include "base/native_path.h"
+#include "shell/webview_rules/webview_runtime.h"
 #include "shell/win32/fail_fast.h"
 #include "shell/win32/webview_environment.h"
 #include "win32/handles.h"

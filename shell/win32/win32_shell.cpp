@@ -6,8 +6,8 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "base/result.h"
 #include "common/config.h"
-#include "installer/result.h"
 #include "shell/bridge.h"
 #include "shell/shell.h"
 #include "shell/win32/fail_fast.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "installer/result.h"
+#include "base/result.h"
 #include "record.h"
 
 namespace slm::fake {

@@ -6,10 +6,11 @@
 #include <array>
 #include <string>
 
-#include "installer/command_line.h"
-#include "installer/environment_block.h"
+#include "base/command_line.h"
+#include "base/environment_block.h"
+#include "base/error_description.h"
+#include "base/unicode.h"
 #include "installer/error_text.h"
-#include "installer/unicode.h"
 #include "installer/work_folder_name.h"
 #include "tests/case_name.h"
 

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
+#include "base/unicode.h"
 #include "installer/expected_memory.h"
-#include "installer/unicode.h"
 
 namespace slm::test {
 

@@ -7,6 +7,7 @@
 #include <numeric>
 #include <system_error>
 
+#include "installer/error_text.h"
 #include "tests/unit/fake_system.h"
 
 namespace slm {

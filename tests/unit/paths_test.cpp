@@ -1,4 +1,4 @@
-#include "installer/paths.h"
+#include "base/paths.h"
 #include "tests/case_name.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // a failure of the web view's processes or of its creation leads to.
 #include <gtest/gtest.h>
 
-#include "shell/profile_location.h"
-#include "shell/webview_recovery.h"
+#include "shell/webview_rules/profile_location.h"
+#include "shell/webview_rules/webview_recovery.h"
 
 namespace slm::shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/webview_runtime.h"
+#include "shell/webview_rules/webview_runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "installer/command_line.h"
+#include "base/command_line.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "installer/command_line.h"
+#include "base/command_line.h"
 #include "tests/support/text.h"
 
 namespace slm::test {

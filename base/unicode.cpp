@@ -1,4 +1,4 @@
-#include "installer/unicode.h"
+#include "base/unicode.h"
 
 namespace slm {
 

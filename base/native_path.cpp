@@ -1,8 +1,8 @@
-#include "installer/native_path.h"
+#include "base/native_path.h"
 
 #include <cstdint>
 
-#include "installer/unicode.h"
+#include "base/unicode.h"
 
 namespace slm {
 

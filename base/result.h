@@ -1,5 +1,5 @@
 #pragma once
-// The back end's one result shape: a value or an error, as C++23's
+// The program's one result shape: a value or an error, as C++23's
 // std::expected has it (libstdc++ 12 has no <expected>). Result<T, E> holds a T
 // or an E; Result<void, E> holds nothing on success (`return {};`) or an E.
 // A Result is made from its value implicitly and from an error only through

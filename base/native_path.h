@@ -1,7 +1,7 @@
 #pragma once
 // A path in the system's own form: UTF-16 units with "\" between names on
 // Windows, bytes with "/" on POSIX. Which one is the face's NativeChar and
-// kNativePathStyle, chosen by installer/CMakeLists.txt (native_form.h, made
+// kNativePathStyle, chosen by base/CMakeLists.txt (native_form.h, made
 // at configure time). Page text becomes a path through from_utf8, with the
 // project's own conversions; the path only joins names and names its parent,
 // by the rules of paths.h, and hands its units to the system calls.
@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "installer/native_form.h"
-#include "installer/paths.h"
+#include "base/native_form.h"
+#include "base/paths.h"
 
 namespace slm {
 

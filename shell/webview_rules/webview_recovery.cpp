@@ -1,4 +1,4 @@
-#include "shell/webview_recovery.h"
+#include "shell/webview_rules/webview_recovery.h"
 
 namespace slm::shell {
 

@@ -1,4 +1,4 @@
-#include "shell/profile_location.h"
+#include "shell/webview_rules/profile_location.h"
 
 #include <algorithm>
 
