@@ -56,9 +56,8 @@ struct Answer {
     std::optional<CallAnswer> outcome;
     if (call->install != 0) outcome = std::move(answer);
     state->hooks.post_to_window_thread(Delivery{state, call->document,
-                                                std::exchange(call->sink, nullptr),
-                                                std::move(text), call->install,
-                                                std::move(outcome)});
+                                                std::exchange(call->sink, nullptr), std::move(text),
+                                                call->install, std::move(outcome)});
   }
 };
 

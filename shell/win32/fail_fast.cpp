@@ -3,8 +3,8 @@
 #include <atomic>
 #include <optional>
 
-#include "common/config.h"
 #include "base/result.h"
+#include "common/config.h"
 #include "win32/system_message.h"
 #include "win32/wide_text.h"
 

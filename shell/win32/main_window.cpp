@@ -140,9 +140,9 @@ bool MainWindow::install_running() const {
 void MainWindow::show_native_window(const std::string& reason) {
   if (native_) return;
   web_view_->close();
-  native_ = std::make_unique<NativeSetupWindow>(
-      window_, web_view_->handler_without_page(),
-      [this] { shutdown_block_.hold(window_, install_running()); });
+  native_ = std::make_unique<NativeSetupWindow>(window_, web_view_->handler_without_page(), [this] {
+    shutdown_block_.hold(window_, install_running());
+  });
   if (!native_->open(reason, web_view_->install_running()))
     fail_fast("Failed to setup app: " + (reason.empty() ? "cannot show the setup window" : reason));
 }

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "common/config.h"
 #include "base/result.h"
+#include "common/config.h"
 #include "win32/wide_text.h"
 
 namespace slm::shell {

@@ -513,10 +513,12 @@ bool WebView::reload_page() {
   auto added = ScriptAdded::make([this](HRESULT result, LPCWSTR id) {
     if (closed_ || gave_up_ || !view_) return S_OK;
     if (SUCCEEDED(result) && id != nullptr) script_id_ = id;
-    if (FAILED(result) || FAILED(view_->Reload())) give_up("the web view's page could not be loaded again");
+    if (FAILED(result) || FAILED(view_->Reload()))
+      give_up("the web view's page could not be loaded again");
     return S_OK;
   });
-  return SUCCEEDED(view_->AddScriptToExecuteOnDocumentCreated(start_up_script().c_str(), added.Get()));
+  return SUCCEEDED(
+      view_->AddScriptToExecuteOnDocumentCreated(start_up_script().c_str(), added.Get()));
 }
 
 HRESULT WebView::script_added(HRESULT result, LPCWSTR id) {

@@ -75,7 +75,7 @@ class WebView {
 
   HWND window_;
   Application& app_;
-  std::string key_;  // this run's bridge key, for each view's start-up script
+  std::string key_;         // this run's bridge key, for each view's start-up script
   std::wstring script_id_;  // the start-up script's, once the view has it
   std::string origin_;
   // Told of each document the view begins to show, error pages included.
