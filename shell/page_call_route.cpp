@@ -13,41 +13,64 @@ namespace {
 // One call of the page, answered at most once.
 struct PendingCall {
   std::int64_t id;
-  std::string token;
-  std::uint64_t document;  // the view's document that made the call
+  std::string page_token;    // the calling document's own token, echoed in the answer
+  std::uint64_t generation;  // the view's document generation that made the call
   AnswerSink sink;
   std::uint64_t install = 0;  // its number among the install calls; 0 for another command
   std::atomic<bool> answered{false};
 };
 
+// The call the window thread is handing to the application (or refusing)
+// right now; null on every other thread, and on the window thread between
+// messages.
+thread_local const PendingCall* t_call_in_hand = nullptr;
+
 // An answer on the window thread: it reaches the page only while the document
-// that asked is the current one.
+// generation that asked is the current one.
 struct Delivery {
   std::shared_ptr<RouteState> state;
-  std::uint64_t document;
+  std::uint64_t generation;
   AnswerSink sink;
   std::string text;
   std::uint64_t install;
 
   void operator()() const {
     if (install != 0 && install == state->installs) state->install_dir.reset();
-    if (document == state->document) sink(text);  // else the document that asked is gone
+    if (generation == state->generation) sink(text);  // else the document that asked is gone
   }
 };
 
-// The first answer is written where it is given and taken to the window
-// thread; the sink goes with it, so that what it holds of the view is let go
-// there. Later answers are dropped.
+// The first answer is written where it is given. Given on the window thread
+// while its call is in hand (a refusal, a command that runs there), it reaches
+// the page at once: a trip through the run loop would only add its wait to
+// every such call. From anywhere else it is taken to the window thread, the
+// sink with it, so that what the sink holds of the view is let go there.
+// Later answers are dropped.
 struct Answer {
   std::shared_ptr<RouteState> state;
   std::shared_ptr<PendingCall> call;
 
   void operator()(CallAnswer answer) const {
     if (call->answered.exchange(true)) return;
-    state->hooks.post_to_window_thread(
-        Delivery{state, call->document, std::exchange(call->sink, nullptr),
-                 answer_text(call->id, call->token, answer), call->install});
+    Delivery delivery{state, call->generation, std::exchange(call->sink, nullptr),
+                      answer_text(call->id, call->page_token, answer), call->install};
+    if (t_call_in_hand == call.get())
+      delivery();
+    else
+      state->hooks.post_to_window_thread(std::move(delivery));
   }
+};
+
+// Marks a call as in the window thread's hand for as long as it lives.
+class CallInHand {
+ public:
+  explicit CallInHand(const PendingCall& call) : before_(std::exchange(t_call_in_hand, &call)) {}
+  ~CallInHand() { t_call_in_hand = before_; }
+  CallInHand(const CallInHand&) = delete;
+  CallInHand& operator=(const CallInHand&) = delete;
+
+ private:
+  const PendingCall* before_;
 };
 
 }  // namespace
@@ -68,14 +91,14 @@ Routed PageCallRoute::receive(std::string_view text, const MessageSender& sender
     state_->hooks.start_drag();
     return Routed::drag_started;
   }
-  auto pending = std::make_shared<PendingCall>(call->id, std::move(call->document),
-                                               state_->document, sender.answer_sink());
+  auto pending = std::make_shared<PendingCall>(call->id, std::move(call->page_token),
+                                               state_->generation, sender.answer_sink());
   Responder respond = Answer{state_, pending};
+  const CallInHand in_hand(*pending);
   if (!is_own_origin(sender.address(), origin_)) {
     respond(CallAnswer::reject(not_allowed_text(call->command)));
     return Routed::refused;
   }
-  // A call the back end will reject for its argument runs nothing.
   // A call the back end rejects for its argument runs nothing.
   if (std::string_view(call->command) == "install") {
     if (const std::string* dir = string_member(call->args, "dir")) {
@@ -88,7 +111,7 @@ Routed PageCallRoute::receive(std::string_view text, const MessageSender& sender
 }
 
 void PageCallRoute::document_began() {
-  ++state_->document;
+  ++state_->generation;
 }
 
 }  // namespace slm::shell
