@@ -135,14 +135,21 @@ std::string not_allowed_text(std::string_view command) {
   return "Command " + std::string(command) + " not allowed by ACL";
 }
 
+// Written member by member, in the order of their keys, as the JSON object
+// they make would be: every call's answer is one, and building the object
+// first was the larger part of its cost.
 std::string answer_text(std::int64_t id, std::string_view page_token, const CallAnswer& answer) {
-  nlohmann::json message = {{"id", id}};
-  if (!page_token.empty()) message["doc"] = page_token;
+  const auto json_text = [](const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  };
+  std::string text = "{";
+  if (!page_token.empty()) text += "\"doc\":" + json_text(page_token) + ",";
+  const std::string id_member = "\"id\":" + std::to_string(id);
   if (answer.ok)
-    message["ok"] = answer.value;
+    text += id_member + ",\"ok\":" + json_text(answer.value);
   else
-    message["err"] = answer.rejection;
-  return message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    text += "\"err\":" + json_text(answer.rejection) + "," + id_member;
+  return text + "}";
 }
 
 }  // namespace slm::shell

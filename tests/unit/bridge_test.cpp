@@ -170,6 +170,11 @@ TEST(Answers, CarryTheIdTheDocumentAndEitherTheValueOrTheRejection) {
             R"({"err":"installer exit code 2","id":5})");
   EXPECT_EQ(answer_text(6, "9f86d081", CallAnswer::resolve(nullptr)),
             R"({"doc":"9f86d081","id":6,"ok":null})");
+  // Texts are escaped, and a byte that is no UTF-8 becomes U+FFFD.
+  EXPECT_EQ(answer_text(-7, "a\"b", CallAnswer::reject("no \xff byte")),
+            "{\"doc\":\"a\\\"b\",\"err\":\"no \xef\xbf\xbd byte\",\"id\":-7}");
+  EXPECT_EQ(answer_text(INT64_MAX, "", CallAnswer::resolve({{"b", 1}, {"a", {true}}})),
+            R"({"id":9223372036854775807,"ok":{"a":[true],"b":1}})");
   EXPECT_EQ(not_allowed_text("install"), "Command install not allowed by ACL");
 }
 
