@@ -28,7 +28,7 @@ const sections = {
   1: () => payloadWrite({ ...config, rounds: quick ? 3 : 9, memoryRounds: quick ? 2 : 3 }),
   2: () => executableSize(config),
   3: () => assetServing({ ...config, repetitions: quick ? 5 : 15 }),
-  4: () => startUpAndBridge({ ...config, rounds: quick ? 2 : 6, launches: quick ? 1 : 3 }),
+  4: () => startUpAndBridge({ ...config, rounds: quick ? 2 : 6, launches: quick ? 2 : 4 }),
   5: () => dispatch({ ...config, rounds: quick ? 2 : 5 }),
 };
 

@@ -126,10 +126,15 @@ async function launchAt(display, program, x) {
 
 // Both test builds open side by side, their blocks of calls taken in turn so
 // that both meet the same machine; the first block of each is a warm-up.
-async function roundTripMeans(display, programs, { calls, perBlock }) {
+// The window opened first, on the left, is the slower one even when both are
+// the bare window (by about a tenth here), so `swapped` opens them the other
+// way round.
+async function roundTripMeans(display, programs, { calls, perBlock, swapped }) {
   const apps = {};
   try {
-    for (const [i, [name, program]] of Object.entries(programs).entries()) {
+    const order = Object.entries(programs);
+    if (swapped) order.reverse();
+    for (const [i, [name, program]] of order.entries()) {
       apps[name] = await launchAt(display, program, 40 + i * 640);
     }
     const means = Object.fromEntries(Object.keys(apps).map((name) => [name, []]));
@@ -178,7 +183,8 @@ export async function startUpAndBridge({ build, rounds, launches }) {
     const trips = { program: [], bare: [] };
     for (let i = 0; i < launches; i++) {
       const means = await roundTripMeans(display.display,
-        { program: programs.testBuild, bare: programs.bareTestBuild }, { calls: 1000, perBlock: 100 });
+        { program: programs.testBuild, bare: programs.bareTestBuild },
+        { calls: 1000, perBlock: 100, swapped: i % 2 === 1 });
       trips.program.push(...means.program);
       trips.bare.push(...means.bare);
     }
@@ -218,7 +224,8 @@ function roundTripRow(trips, launches) {
     measure: 'app_version round trip from the page', unit: 'µs', stats: program,
     against: [{ name: 'bare', stats: bare, ratio: pairRatios.median }],
     goal: { text: '≤ 1.1× bare', met },
-    note: `${launches} launches × 1,000 calls, in blocks of 100 taken in turn with the bare window's ` +
+    note: `${launches} launches × 1,000 calls (each window opened first in half of them), in blocks of ` +
+      `100 taken in turn with the bare window's ` +
       `(the page's clock has 1 ms steps); ratio: median of the ${trips.program.length} block pairs' ` +
       `(${pairRatios.min.toFixed(2)}–${pairRatios.max.toFixed(2)})`,
   };

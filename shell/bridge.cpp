@@ -58,7 +58,7 @@ constexpr std::string_view kWebView2Send = R"JS(const webview = window.chrome.we
   });)JS";
 
 // The page's tokens are 32 hex digits; anything much longer is not the bridge's.
-constexpr std::size_t kMaxDocumentToken = 64;
+constexpr std::size_t kMaxPageToken = 64;
 
 void replace(std::string& text, std::string_view marker, std::string_view with) {
   text.replace(text.find(marker), marker.size(), with);
@@ -111,9 +111,9 @@ std::optional<BridgeMessage> read_bridge_message(std::string_view text, std::str
   result.command = command->get<std::string>();
   if (auto args = message.find("args"); args != message.end()) result.args = std::move(*args);
   if (auto doc = message.find("doc"); doc != message.end()) {
-    if (!doc->is_string() || doc->get_ref<const std::string&>().size() > kMaxDocumentToken)
+    if (!doc->is_string() || doc->get_ref<const std::string&>().size() > kMaxPageToken)
       return std::nullopt;
-    result.document = doc->get<std::string>();
+    result.page_token = doc->get<std::string>();
   }
   if (auto id = message.find("id"); id != message.end()) {
     // An id the answer could not carry back unchanged is not the protocol's.
@@ -135,14 +135,21 @@ std::string not_allowed_text(std::string_view command) {
   return "Command " + std::string(command) + " not allowed by ACL";
 }
 
-std::string answer_text(std::int64_t id, std::string_view document, const CallAnswer& answer) {
-  nlohmann::json message = {{"id", id}};
-  if (!document.empty()) message["doc"] = document;
+// Written member by member, in the order of their keys, as the JSON object
+// they make would be: every call's answer is one, and building the object
+// first was the larger part of its cost.
+std::string answer_text(std::int64_t id, std::string_view page_token, const CallAnswer& answer) {
+  const auto json_text = [](const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  };
+  std::string text = "{";
+  if (!page_token.empty()) text += "\"doc\":" + json_text(page_token) + ",";
+  const std::string id_member = "\"id\":" + std::to_string(id);
   if (answer.ok)
-    message["ok"] = answer.value;
+    text += id_member + ",\"ok\":" + json_text(answer.value);
   else
-    message["err"] = answer.rejection;
-  return message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    text += "\"err\":" + json_text(answer.rejection) + "," + id_member;
+  return text + "}";
 }
 
 }  // namespace slm::shell

@@ -42,7 +42,7 @@ struct BridgeMessage {
   std::string command;
   nlohmann::json args;  // null when the page passed none
   std::int64_t id = 0;
-  std::string document;  // the calling document's token; "" when it sent none
+  std::string page_token;  // the calling document's own token ("doc"); "" when it sent none
 };
 
 // `text` parsed as JSON, or a discarded value when it is not valid JSON. A NUL
@@ -66,7 +66,7 @@ bool is_own_origin(std::string_view page_uri, std::string_view origin);
 std::string not_allowed_text(std::string_view command);
 
 // The JSON text that answers call `id` of the document whose token is
-// `document` ("" for none).
-std::string answer_text(std::int64_t id, std::string_view document, const CallAnswer& answer);
+// `page_token` ("" for none).
+std::string answer_text(std::int64_t id, std::string_view page_token, const CallAnswer& answer);
 
 }  // namespace slm::shell

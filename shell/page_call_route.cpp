@@ -13,25 +13,30 @@ namespace {
 // One call of the page, answered at most once.
 struct PendingCall {
   std::int64_t id;
-  std::string token;
-  std::uint64_t document;  // the view's document that made the call
+  std::string page_token;    // the calling document's own token, echoed in the answer
+  std::uint64_t generation;  // the view's document generation that made the call
   AnswerSink sink;
   std::uint64_t install = 0;  // its number among the install calls; 0 for another command
   std::atomic<bool> answered{false};
 };
 
+// The call the window thread is handing to the application (or refusing)
+// right now; null on every other thread, and on the window thread between
+// messages.
+thread_local const PendingCall* t_call_in_hand = nullptr;
+
 // An answer on the window thread: it reaches the page only while the document
-// that asked is the current one.
+// generation that asked is the current one.
 struct Delivery {
   std::shared_ptr<RouteState> state;
-  std::uint64_t document;
+  std::uint64_t generation;
   AnswerSink sink;
   std::string text;
   std::uint64_t install;
   std::optional<CallAnswer> outcome;  // an install's, kept when its document is gone
 
   void operator()() const {
-    const bool current = document == state->document;
+    const bool current = generation == state->generation;
     if (install != 0 && install == state->installs) {
       if (!current) {
         state->install_outcome = outcome;  // for the next view, which shows it running
@@ -43,22 +48,40 @@ struct Delivery {
   }
 };
 
-// The first answer is written where it is given and taken to the window
-// thread; the sink goes with it, so that what it holds of the view is let go
-// there. Later answers are dropped.
+// The first answer is written where it is given. Given on the window thread
+// while its call is in hand (a refusal, a command that runs there), it reaches
+// the page at once: a trip through the run loop would only add its wait to
+// every such call. From anywhere else it is taken to the window thread, the
+// sink with it, so that what the sink holds of the view is let go there.
+// Later answers are dropped.
 struct Answer {
   std::shared_ptr<RouteState> state;
   std::shared_ptr<PendingCall> call;
 
   void operator()(CallAnswer answer) const {
     if (call->answered.exchange(true)) return;
-    std::string text = answer_text(call->id, call->token, answer);
+    std::string text = answer_text(call->id, call->page_token, answer);
     std::optional<CallAnswer> outcome;
     if (call->install != 0) outcome = std::move(answer);
-    state->hooks.post_to_window_thread(Delivery{state, call->document,
-                                                std::exchange(call->sink, nullptr), std::move(text),
-                                                call->install, std::move(outcome)});
+    Delivery delivery{state,          call->generation, std::exchange(call->sink, nullptr),
+                      std::move(text), call->install,   std::move(outcome)};
+    if (t_call_in_hand == call.get())
+      delivery();
+    else
+      state->hooks.post_to_window_thread(std::move(delivery));
   }
+};
+
+// Marks a call as in the window thread's hand for as long as it lives.
+class CallInHand {
+ public:
+  explicit CallInHand(const PendingCall& call) : before_(std::exchange(t_call_in_hand, &call)) {}
+  ~CallInHand() { t_call_in_hand = before_; }
+  CallInHand(const CallInHand&) = delete;
+  CallInHand& operator=(const CallInHand&) = delete;
+
+ private:
+  const PendingCall* before_;
 };
 
 }  // namespace
@@ -79,9 +102,10 @@ Routed PageCallRoute::receive(std::string_view text, const MessageSender& sender
     state_->hooks.start_drag();
     return Routed::drag_started;
   }
-  auto pending = std::make_shared<PendingCall>(call->id, std::move(call->document),
-                                               state_->document, sender.answer_sink());
+  auto pending = std::make_shared<PendingCall>(call->id, std::move(call->page_token),
+                                               state_->generation, sender.answer_sink());
   Responder respond = Answer{state_, pending};
+  const CallInHand in_hand(*pending);
   if (!is_own_origin(sender.address(), origin_)) {
     respond(CallAnswer::reject(not_allowed_text(call->command)));
     return Routed::refused;
@@ -127,7 +151,7 @@ CallHandler PageCallRoute::handler_without_page() const {
 }
 
 void PageCallRoute::document_began() {
-  ++state_->document;
+  ++state_->generation;
 }
 
 }  // namespace slm::shell

@@ -4,8 +4,12 @@
 // read_bridge_message), then a drag started, a call refused because its page
 // is not of the shell's own origin, or a call handed to the application with a
 // responder. The responder answers at most once, from any thread: the answer's
-// text goes to the window thread, and reaches the page there only while the
-// document that made the call is still the view's current one.
+// text goes to the window thread (or, given there while the call is being
+// received, stays on it), and reaches the page there only while the document
+// that made the call is still the view's current one. Each document is told
+// apart twice: by the page's own token ("doc", which the answer echoes so the
+// page can drop another document's answers) and by the view's generation,
+// counted here, so that the shell drops them before they are sent.
 //
 // A shell supplies only its hooks: running a task on the window thread,
 // starting a window move, and for each message its text, the address of the
@@ -68,11 +72,12 @@ inline bool answered(Routed routed) {
 }
 
 // What a responder needs after the route is gone (an answer may come from a
-// job that outlives the window): the hooks, and the view's current document,
-// which only the window thread reads or changes.
+// job that outlives the window): the hooks, and the generation of the view's
+// current document (counted up by document_began), which only the window
+// thread reads or changes.
 struct RouteState {
   RouteHooks hooks;
-  std::uint64_t document = 0;
+  std::uint64_t generation = 0;
   // The latest install call handed on: its number among them, and its
   // directory until its answer has reached the page that asked or, when that
   // page was gone by then, whoever asks for it next (install_outcome).

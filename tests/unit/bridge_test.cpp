@@ -43,7 +43,7 @@ struct MessageCase {
   const char* command;
   nlohmann::json args;
   std::int64_t id;
-  std::string document = "";
+  std::string page_token = "";
 };
 
 void PrintTo(const MessageCase& c, std::ostream* out) {
@@ -61,7 +61,7 @@ TEST_P(ReadBridgeMessage, TakesOnlyMessagesOfTheProtocolWithThisRunsKey) {
   EXPECT_EQ(message->command, c.command);
   EXPECT_EQ(message->args, c.args);
   EXPECT_EQ(message->id, c.id);
-  EXPECT_EQ(message->document, c.document);
+  EXPECT_EQ(message->page_token, c.page_token);
 }
 
 const std::string key_field = std::string("\"key\":\"") + kKey + "\"";
@@ -104,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
             "call_of_a_document",
             "{" + key_field + R"(,"doc":"9f86d081884c7d659a2feaa0c55ad015","cmd":"quit","id":1})",
             true, Kind::call, "quit", nullptr, 1, "9f86d081884c7d659a2feaa0c55ad015"},
-        dropped("document_not_string", "{" + key_field + R"(,"doc":5,"cmd":"quit"})"),
-        dropped("document_too_long",
+        dropped("page_token_not_string", "{" + key_field + R"(,"doc":5,"cmd":"quit"})"),
+        dropped("page_token_too_long",
                 "{" + key_field + R"(,"doc":")" + std::string(65, 'a') + R"(","cmd":"quit"})"),
         MessageCase{"no_args", "{" + key_field + R"(,"cmd":"quit"})", true, Kind::call, "quit",
                     nullptr, 0},
@@ -170,6 +170,11 @@ TEST(Answers, CarryTheIdTheDocumentAndEitherTheValueOrTheRejection) {
             R"({"err":"installer exit code 2","id":5})");
   EXPECT_EQ(answer_text(6, "9f86d081", CallAnswer::resolve(nullptr)),
             R"({"doc":"9f86d081","id":6,"ok":null})");
+  // Texts are escaped, and a byte that is no UTF-8 becomes U+FFFD.
+  EXPECT_EQ(answer_text(-7, "a\"b", CallAnswer::reject("no \xff byte")),
+            "{\"doc\":\"a\\\"b\",\"err\":\"no \xef\xbf\xbd byte\",\"id\":-7}");
+  EXPECT_EQ(answer_text(INT64_MAX, "", CallAnswer::resolve({{"b", 1}, {"a", {true}}})),
+            R"({"id":9223372036854775807,"ok":{"a":[true],"b":1}})");
   EXPECT_EQ(not_allowed_text("install"), "Command install not allowed by ACL");
 }
 

@@ -35,16 +35,28 @@ void PrintTo(const ReceivedCall& call, std::ostream* out) {
   *out << call.command << " " << call.args.dump();
 }
 
+// How the application answers a call while it is being handed the call.
+enum class AnswerInCall {
+  none,              // later, when the test says so
+  on_window_thread,  // as a command that runs on the window thread does
+  from_a_job,        // from a job's thread that ends before the application returns
+};
+
 // A shell around the route: its window thread is the test's own, which runs
 // the posted tasks when the test says so; the page it posts answers to
 // records them.
 class Shell {
  public:
-  Shell()
+  explicit Shell(AnswerInCall answer_in_call = AnswerInCall::none)
       : route_(
             kKey, kOrigin,
-            [this](const std::string& command, const nlohmann::json& args, Responder respond) {
+            [this, answer_in_call](const std::string& command, const nlohmann::json& args,
+                                   Responder respond) {
               calls.push_back({command, args});
+              if (answer_in_call == AnswerInCall::on_window_thread)
+                respond(CallAnswer::resolve("9.9.9"));
+              if (answer_in_call == AnswerInCall::from_a_job)
+                std::thread([respond] { respond(CallAnswer::resolve("9.9.9")); }).join();
               responders.push_back(std::move(respond));
             },
             RouteHooks{.post_to_window_thread =
@@ -138,7 +150,10 @@ TEST_P(RouteOfAMessage, RefusesStartsADragOrHandsTheCallToTheApplication) {
   EXPECT_EQ(shell.senders_asked, checked);
   EXPECT_EQ(shell.sinks_made, checked);
 
-  EXPECT_TRUE(shell.page_answers.empty()) << "answers reach the page on the window thread only";
+  // A refusal is given on the window thread while the call is in hand, and
+  // reaches the page at once; an answer the application has yet to give, not.
+  EXPECT_EQ(shell.page_answers.size(), c.routed == Routed::refused ? c.answers.size() : 0u);
+  EXPECT_EQ(shell.tasks_waiting(), 0u);
   for (Responder& respond : shell.responders) respond(CallAnswer::resolve("9.9.9"));
   shell.run_window_thread();
   EXPECT_EQ(shell.page_answers, c.answers);
@@ -291,13 +306,65 @@ TEST(PageCallRoute, AnAnswerOnItsWayWhenTheDocumentIsReplacedIsNotPosted) {
   EXPECT_TRUE(shell.page_answers.empty());
 }
 
-TEST(PageCallRoute, ARefusalIsPostedForTheDocumentThatAsked) {
+TEST(PageCallRoute, ARefusalReachesTheDocumentThatAskedAndNoOther) {
   Shell shell;
   ASSERT_EQ(shell.post(keyed(R"("cmd":"install","id":1)"), "https://elsewhere.example/"),
             Routed::refused);
   shell.new_document();
   shell.run_window_thread();
-  EXPECT_TRUE(shell.page_answers.empty());
+  EXPECT_EQ(shell.page_answers,
+            std::vector<std::string>{R"({"err":"Command install not allowed by ACL","id":1})"});
+}
+
+// Only the window thread, while it hands the call on, gives the page its
+// answer at once; a job's thread, even one that answers then, never touches
+// the view.
+TEST(PageCallRoute, AnAnswerGivenWhileTheCallIsHandedOnReachesThePageOnTheWindowThread) {
+  struct Case {
+    AnswerInCall answer_in_call;
+    std::size_t answers_at_once;
+  };
+  for (const Case c :
+       {Case{AnswerInCall::on_window_thread, 1}, Case{AnswerInCall::from_a_job, 0}}) {
+    Shell shell(c.answer_in_call);
+    ASSERT_EQ(shell.post(keyed(R"("doc":"d1","cmd":"app_version","id":3)")), Routed::handed_on);
+    EXPECT_EQ(shell.page_answers.size(), c.answers_at_once);
+    EXPECT_EQ(shell.tasks_waiting(), 1 - c.answers_at_once);
+    shell.responders[0](CallAnswer::resolve("a second answer"));
+    shell.run_window_thread();
+    EXPECT_EQ(shell.page_answers, std::vector<std::string>{R"({"doc":"d1","id":3,"ok":"9.9.9"})"});
+  }
+}
+
+// An answer on the window thread to an earlier call, while another is handed
+// on, waits its turn like any other.
+TEST(PageCallRoute, AnAnswerToAnEarlierCallWhileAnotherIsHandedOnIsPosted) {
+  std::vector<Responder> responders;
+  std::vector<WindowTask> tasks;
+  std::vector<std::string> page_answers;
+  PageCallRoute route(
+      kKey, kOrigin,
+      [&](const std::string&, const nlohmann::json&, Responder respond) {
+        if (!responders.empty()) responders.front()(CallAnswer::resolve(nullptr));
+        responders.push_back(std::move(respond));
+      },
+      RouteHooks{.post_to_window_thread = [&](WindowTask task) { tasks.push_back(task); },
+                 .start_drag = [] {}});
+  struct RecordingSender final : MessageSender {
+    std::vector<std::string>* page_answers;
+    std::string address() const override { return kPage; }
+    AnswerSink answer_sink() const override {
+      return [answers = page_answers](const std::string& text) { answers->push_back(text); };
+    }
+  };
+  RecordingSender sender;
+  sender.page_answers = &page_answers;
+  ASSERT_EQ(route.receive(keyed(R"("cmd":"install","id":1)"), sender), Routed::handed_on);
+  ASSERT_EQ(route.receive(keyed(R"("cmd":"app_version","id":2)"), sender), Routed::handed_on);
+  EXPECT_TRUE(page_answers.empty());
+  ASSERT_EQ(tasks.size(), 1u);
+  tasks[0]();
+  EXPECT_EQ(page_answers, std::vector<std::string>{R"({"id":1,"ok":null})"});
 }
 
 // The way back to the page (on Linux it holds the view's reply) is let go

@@ -437,6 +437,9 @@ TEST_F(ShellTest, DispatchesOnlyMessagesWithThisRunsKeyFromItsOwnOrigin) {
   std::vector<nlohmann::json> expected;
   for (const MessageCase& c : cases)
     if (!c.answer.empty()) expected.push_back(nlohmann::json::parse(c.answer));
+  // `quit` answers on the window thread as it is handed on, before the run
+  // loop takes the exit request.
+  expected.push_back(nlohmann::json::parse(R"({"id":9,"ok":null})"));
   EXPECT_EQ(answers, expected);
 }
 
