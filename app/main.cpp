@@ -3,8 +3,8 @@
 #include <memory>
 #include <utility>
 
-#include "app/asset_bundle.h"
 #include "app/backend.h"
+#include "app/served_files.h"
 #include "installer/exit_request.h"
 #include "shell/make_folder_dialog.h"
 #include "shell/shell.h"
@@ -15,13 +15,6 @@ class ShellExit final : public slm::ExitRequester {
  public:
   void request_exit() override { slm::shell::request_exit(); }
 };
-
-std::optional<slm::shell::ServedFile> serve(std::string_view request_path) {
-  std::optional<slm::ServedAsset> asset = slm::serve_asset(request_path);
-  if (!asset) return std::nullopt;
-  return slm::shell::ServedFile{{asset->body.begin(), asset->body.end()},
-                                std::string(asset->content_type)};
-}
 
 // The back end and what it reaches. A job of `install` or `pick_dir` may still
 // run when the window has gone and the process ends (the inner installer is
@@ -40,6 +33,6 @@ int main() {
   app.on_call = [](const std::string& command, const nlohmann::json& args, slm::Responder respond) {
     program->backend.handle(command, args, respond);
   };
-  app.serve_file = serve;
+  app.serve_file = slm::serve_bundled_file;
   return slm::shell::run(std::move(app));
 }

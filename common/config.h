@@ -22,17 +22,16 @@ struct Rgba {
 
 // The window always opens centred on its monitor, shown and in front, and its
 // web view never has browser extensions: both shells do so unconditionally,
-// so the definition has no fields for these.
+// so the definition has no fields for these. Nor for what only one face can
+// say: on Windows the window can be minimised and closed but not maximised,
+// and keeps the system's shadow (the styles of shell/win32/main_window.cpp);
+// on Linux the window manager decides these for an undecorated window.
 struct WindowDefinition {
   std::string_view page;
   int width;   // logical pixels, before the display's scaling
   int height;  // logical pixels
   bool resizable;
-  bool maximizable;
-  bool minimizable;
-  bool closable;
   bool decorations;
-  bool shadow;
   Rgba background;
   bool skip_taskbar;
   bool zoom_hotkeys;
@@ -43,11 +42,7 @@ inline constexpr WindowDefinition kMainWindow{
     .width = 500,
     .height = 620,
     .resizable = false,
-    .maximizable = false,
-    .minimizable = true,
-    .closable = true,
     .decorations = false,
-    .shadow = true,
     .background = {11, 11, 14, 255},
     .skip_taskbar = false,
     .zoom_hotkeys = false,

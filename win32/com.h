@@ -1,6 +1,6 @@
 #pragma once
-// COM: the owner of an interface pointer, and handlers written as C++
-// callables.
+// COM: the owner of a thread's apartment, the owner of an interface pointer,
+// and handlers written as C++ callables.
 
 #include <objbase.h>
 #include <windows.h>
@@ -33,6 +33,23 @@ template <class Interface>
 void** put_void(ComPtr<Interface>& owner) {
   return reinterpret_cast<void**>(owner.ReleaseAndGetAddressOf());
 }
+
+// The calling thread's COM apartment, from CoInitializeEx with `flags` until
+// its owner goes; only an apartment that began is ended.
+class ComApartment {
+ public:
+  explicit ComApartment(DWORD flags) : result_(CoInitializeEx(nullptr, flags)) {}
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+  ~ComApartment() {
+    if (SUCCEEDED(result_)) CoUninitialize();
+  }
+  explicit operator bool() const { return SUCCEEDED(result_); }
+  HRESULT result() const { return result_; }
+
+ private:
+  HRESULT result_;
+};
 
 namespace detail {
 

@@ -63,8 +63,16 @@ inline void free_environment_strings(LPWCH block) {
 inline void free_local_block(void* block) {
   LocalFree(block);
 }
-inline void close_find(HANDLE find) {
-  if (find != INVALID_HANDLE_VALUE) FindClose(find);
+inline void destroy_window(HWND window) {
+  DestroyWindow(window);
+}
+// A class of the program's own module, named by its name.
+inline void unregister_class(const wchar_t* name) {
+  UnregisterClassW(name, GetModuleHandleW(nullptr));
+}
+template <class Object>
+void delete_gdi_object(Object object) {
+  DeleteObject(object);
 }
 }  // namespace detail
 
@@ -90,12 +98,17 @@ using UniqueLocalMemory = UniqueOwner<LPWSTR, detail::free_local_memory>;
 // A security descriptor that the system allocated with LocalAlloc.
 using UniqueLocalDescriptor = UniqueOwner<PSECURITY_DESCRIPTOR, detail::free_local_block>;
 
-// A folder listing begun with FindFirstFileW; INVALID_HANDLE_VALUE means none.
-class UniqueFind : public UniqueOwner<HANDLE, detail::close_find> {
- public:
-  using UniqueOwner::UniqueOwner;
-  explicit operator bool() const { return get() != INVALID_HANDLE_VALUE; }
-};
+// A window, destroyed when its owner goes unless it is gone already (then the
+// call fails, and nothing is lost). Only its own thread may own it.
+using UniqueWindow = UniqueOwner<HWND, detail::destroy_window>;
+
+// A window class the program registered, by its name; unregistered when its
+// owner goes, which fails while a window of it exists.
+using UniqueWindowClass = UniqueOwner<const wchar_t*, detail::unregister_class>;
+
+// A brush, font or other GDI object the program made.
+template <class Object>
+using UniqueGdiObject = UniqueOwner<Object, detail::delete_gdi_object<Object>>;
 
 // The process's environment block as GetEnvironmentStringsW hands it out.
 using UniqueEnvironmentBlock = UniqueOwner<LPWCH, detail::free_environment_strings>;

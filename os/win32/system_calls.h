@@ -40,8 +40,9 @@ std::unique_ptr<RegistryKey> open_registry_key(RegistryRoot root, std::string_vi
 
 // work_folder_security.cpp: the descriptor each work folder is made with:
 // owner Administrators, full access for SYSTEM and Administrators only,
-// inherited by all made inside it, nothing inherited from above.
-UniqueLocalDescriptor work_folder_descriptor();
+// inherited by all made inside it, nothing inherited from above. Fails only
+// when the system cannot allocate it.
+Result<UniqueLocalDescriptor> work_folder_descriptor();
 
 // new_folder.cpp: creates the folder `path` with `descriptor` and opens it in
 // the same step (never an existing one: ERROR_ALREADY_EXISTS), for listing,

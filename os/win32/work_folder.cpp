@@ -157,12 +157,13 @@ std::wstring random_folder_name() {
 Result<std::unique_ptr<WorkFolder>> make_work_folder(const NativePath& temp,
                                                      const FolderNames& next_name,
                                                      const FolderCreator& create) {
-  const UniqueLocalDescriptor descriptor = work_folder_descriptor();
+  const Result<UniqueLocalDescriptor> descriptor = work_folder_descriptor();
+  if (!descriptor) return unexpected(descriptor.error());
   OsError error = os_error(ERROR_ALREADY_EXISTS);
   for (int i = 0; i < kNameTries && error.code == static_cast<std::int32_t>(ERROR_ALREADY_EXISTS);
        ++i) {
     const NativePath path = temp / NativePath(next_name());
-    Result<UniqueHandle> folder = create(path, descriptor.get());
+    Result<UniqueHandle> folder = create(path, descriptor->get());
     if (folder) {
       // This run's folder is held by now, so the clean-up passes it over.
       remove_leftover_runs(temp, folder->get());

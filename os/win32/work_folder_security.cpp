@@ -2,6 +2,8 @@
 
 #include <sddl.h>
 
+#include "win32/errors.h"
+
 namespace slm::win32 {
 
 // Owner Administrators; a protected list (nothing inherited from the folder
@@ -9,11 +11,11 @@ namespace slm::win32 {
 // by every file and folder made inside.
 constexpr wchar_t kWorkFolderSddl[] = L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
 
-UniqueLocalDescriptor work_folder_descriptor() {
+Result<UniqueLocalDescriptor> work_folder_descriptor() {
   UniqueLocalDescriptor descriptor;
-  tolerate(ConvertStringSecurityDescriptorToSecurityDescriptorW(kWorkFolderSddl, SDDL_REVISION_1,
-                                                                descriptor.put(), nullptr),
-           "the text is a constant; a null descriptor fails the creation");
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kWorkFolderSddl, SDDL_REVISION_1,
+                                                            descriptor.put(), nullptr))
+    return unexpected(last_os_error());
   return descriptor;
 }
 

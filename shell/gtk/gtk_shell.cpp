@@ -14,17 +14,20 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "base/native_path.h"
+#include "base/result.h"
 #include "common/config.h"
 #include "shell/bridge.h"
+#include "shell/fatal.h"
 #include "shell/gtk/native_window.h"
 #include "shell/gtk/page_window.h"
 #include "shell/page_call_route.h"
 #include "shell/shell.h"
+#include "shell/shell_start.h"
 #include "shell/webview_rules/webview_recovery.h"
 
 namespace slm::shell {
@@ -52,27 +55,22 @@ struct Shell {
 Shell* g_shell = nullptr;
 std::atomic<bool> g_loop_running{false};
 
-[[noreturn]] void fail_fast(const std::string& message) {
-  std::cerr << message << std::endl;
-  std::abort();
-}
-
-std::string make_bridge_key() {
-  KeyBytes bytes;
+Result<void, std::string> random_bytes(KeyBytes& bytes) {
   if (getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
-    fail_fast(std::string("cannot make the bridge key: ") + std::strerror(errno));
-  return bridge_key_from(bytes);
+    return unexpected(std::string(std::strerror(errno)));
+  return {};
 }
 
-std::string profile_folder() {
-  return std::string(g_get_user_data_dir()) + "/" + std::string(config::kIdentifier);
+// In the person's data folder, with the folders above it made as needed.
+Result<NativePath, FolderFailure> make_profile_folder_in_data(const NativePath& name) {
+  const NativePath folder = NativePath(g_get_user_data_dir()) / name;
+  if (g_mkdir_with_parents(folder.c_str(), 0700) != 0)
+    return unexpected(FolderFailure{folder.native(), std::strerror(errno)});
+  return folder;
 }
 
-void create_profile_folder(const std::string& path) {
-  if (g_mkdir_with_parents(path.c_str(), 0700) != 0)
-    fail_fast("Failed to setup app: cannot create the profile folder " + path + ": " +
-              std::strerror(errno));
-}
+constexpr StartHooks kStartHooks{.random_bytes = random_bytes,
+                                 .make_profile_folder = make_profile_folder_in_data};
 
 #ifdef SLM_PAGE_UNSERVED
 // Test builds only: the page's own file is never served, so that it never loads.
@@ -101,21 +99,14 @@ void serve_request(WebKitURISchemeRequest* request, gpointer) {
                                    file->content_type.c_str());
 }
 
-// Gives up a reference through `Unref`.
-template <auto Unref>
-struct Unreference {
-  template <class T>
-  void operator()(T* object) const {
-    Unref(object);
-  }
-};
-
-// The promise of one call of the page, kept until its answer settles it.
+// The promise of one call of the page, kept until its answer settles it. It
+// holds a reference to each, given up through GLib's and WebKit's own unref
+// (g_autoptr is for locals only).
 class PageReply {
  public:
   PageReply(WebKitScriptMessageReply* reply, JSCContext* context)
-      : context_(static_cast<JSCContext*>(g_object_ref(context))),
-        reply_(webkit_script_message_reply_ref(reply)) {}
+      : context_(static_cast<JSCContext*>(g_object_ref(context)), g_object_unref),
+        reply_(webkit_script_message_reply_ref(reply), webkit_script_message_reply_unref) {}
 
   void settle(const std::string& json_text) const {
     g_autoptr(JSCValue) value = jsc_value_new_string(context_.get(), json_text.c_str());
@@ -123,8 +114,8 @@ class PageReply {
   }
 
  private:
-  std::unique_ptr<JSCContext, Unreference<g_object_unref>> context_;
-  std::unique_ptr<WebKitScriptMessageReply, Unreference<webkit_script_message_reply_unref>> reply_;
+  std::unique_ptr<JSCContext, void (*)(gpointer)> context_;
+  std::unique_ptr<WebKitScriptMessageReply, void (*)(WebKitScriptMessageReply*)> reply_;
 };
 
 gboolean run_window_task(gpointer task) {
@@ -261,9 +252,7 @@ gboolean close_requested(GtkWidget*, GdkEvent*, gpointer) {
 
 // Runs once the run loop is ready: the window, showing the page.
 gboolean open_window(gpointer) {
-  std::string profile = profile_folder();
-  create_profile_folder(profile);
-  g_shell->page = make_page_window({.profile = std::move(profile),
+  g_shell->page = make_page_window({.profile = make_profile_folder(kStartHooks).native(),
                                     .script = bridge_script(g_shell->key, Transport::webkit_reply),
                                     .serve = serve_request,
                                     .receive = receive_message});
@@ -290,18 +279,16 @@ int run(Application app) {
   // may be one that others can write: a program or file named without a
   // folder, by the program or a library on its behalf.
   if (::chdir("/") != 0)
-    fail_fast(std::string("Failed to setup app: cannot leave the start folder: ") +
-              std::strerror(errno));
+    fail_fast(setup_failure(std::string("cannot leave the start folder: ") + std::strerror(errno)));
   static Shell shell;
-  shell.key = make_bridge_key();
+  shell.key = make_bridge_key(kStartHooks);
   shell.serve_file = std::move(app.serve_file);
   shell.route.emplace(
       shell.key, page_origin(), std::move(app.on_call),
       RouteHooks{.post_to_window_thread = post_idle_task, .start_drag = start_window_move});
   g_shell = &shell;
 
-  if (!gtk_init_check(nullptr, nullptr))
-    fail_fast("error while running installer: cannot open the display");
+  if (!gtk_init_check(nullptr, nullptr)) fail_fast(run_failure("cannot open the display"));
   g_idle_add(open_window, nullptr);
   g_loop_running = true;
   gtk_main();

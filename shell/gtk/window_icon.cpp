@@ -5,7 +5,7 @@
 namespace slm::shell {
 
 GdkPixbuf* load_window_icon() {
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  g_autoptr(GdkPixbufLoader) loader = gdk_pixbuf_loader_new();
   GdkPixbuf* icon = nullptr;
   if (gdk_pixbuf_loader_write(loader, slm_icon_ico, slm_icon_ico_size, nullptr) &&
       gdk_pixbuf_loader_close(loader, nullptr)) {
@@ -14,7 +14,6 @@ GdkPixbuf* load_window_icon() {
   } else {
     gdk_pixbuf_loader_close(loader, nullptr);
   }
-  g_object_unref(loader);
   return icon;
 }
 

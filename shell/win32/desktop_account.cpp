@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "win32/grow_buffer.h"
 #include "win32/handles.h"
 #include "win32/wide_text.h"
 
@@ -18,12 +19,21 @@ namespace {
 
 // The SID of the account a token belongs to.
 std::optional<std::string> token_sid(HANDLE token) {
-  DWORD size = 0;
-  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-  if (size == 0) return std::nullopt;
-  // TOKEN_USER holds pointers: the buffer keeps their alignment.
-  std::vector<std::uint64_t> buffer((size + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t));
-  if (!GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) return std::nullopt;
+  // TOKEN_USER holds pointers: the buffer, of whole 64-bit units, keeps their
+  // alignment. Its first size is enough for any SID, so one call usually does.
+  constexpr std::size_t kUnit = sizeof(std::uint64_t);
+  std::vector<std::uint64_t> buffer((sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE + kUnit - 1) /
+                                    kUnit);
+  const bool filled = win32::grow_until_fits(
+      buffer, [token](std::vector<std::uint64_t>& units) -> std::optional<std::size_t> {
+        DWORD size = 0;
+        const auto capacity = static_cast<DWORD>(units.size() * kUnit);
+        if (GetTokenInformation(token, TokenUser, units.data(), capacity, &size))
+          return units.size();
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size <= capacity) return std::nullopt;
+        return (size + kUnit - 1) / kUnit;
+      });
+  if (!filled) return std::nullopt;
   win32::UniqueLocalMemory text;
   if (!ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, text.put()))
     return std::nullopt;
@@ -32,10 +42,10 @@ std::optional<std::string> token_sid(HANDLE token) {
 
 }  // namespace
 
-std::string process_account_sid() {
+std::optional<std::string> process_account_sid() {
   win32::UniqueHandle token;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put())) return {};
-  return token_sid(token.get()).value_or("");
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put())) return std::nullopt;
+  return token_sid(token.get());
 }
 
 // The runtime starts its browser de-elevated through the desktop's shell, so

@@ -9,8 +9,8 @@
 
 namespace slm::shell {
 
-// The process's own account's SID, "" when the token cannot be read.
-std::string process_account_sid();
+// The process's own account's SID; nothing when the token cannot be read.
+std::optional<std::string> process_account_sid();
 
 // The account of the desktop's shell process and its local application-data
 // folder; nothing when there is no shell or its token cannot be read.

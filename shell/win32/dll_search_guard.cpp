@@ -24,8 +24,8 @@ namespace {
 // built from constants and printed, nothing else is loaded or constructed.
 void require_restricted_dll_search(BOOL restricted) {
   if (!restricted)
-    fail_fast_without_box("Failed to setup app: the DLL search could not be restricted to the "
-                          "system folder");
+    fail_fast_without_box(
+        setup_failure("the DLL search could not be restricted to the system folder"));
 }
 
 }  // namespace slm::shell

@@ -81,8 +81,7 @@ HRESULT last_error_result() {
 }
 
 void check_setup(HRESULT result, std::string_view step) {
-  if (FAILED(result))
-    fail_fast("Failed to setup app: " + std::string(step) + ": " + describe_hresult(result));
+  if (FAILED(result)) fail_fast(setup_failure(std::string(step) + ": " + describe_hresult(result)));
 }
 
 }  // namespace slm::shell

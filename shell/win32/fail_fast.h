@@ -1,17 +1,17 @@
 #pragma once
-// Fatal failures: the message goes to standard error, which nobody sees of a
-// program without a console, and to the person in a message box; once that is
-// dismissed the process ends at once through the system's fail-fast service,
-// without clean-up.
+// Fatal failures on Windows: fail_fast (shell/fatal.h) writes the message to
+// standard error, which nobody sees of a program without a console, and shows
+// it to the person in a message box; once that is dismissed the process ends
+// at once through the system's fail-fast service, without clean-up.
 
 #include <windows.h>
 
 #include <string>
 #include <string_view>
 
-namespace slm::shell {
+#include "shell/fatal.h"
 
-[[noreturn]] void fail_fast(std::string_view message);
+namespace slm::shell {
 
 // The same without the message box, for a failure before the DLL search is
 // safe: the box would load theme and other DLLs through that search.

@@ -18,23 +18,6 @@ using win32::UniqueCoTaskString;
 using win32::utf8_from_wide;
 using win32::wide_from_utf8_lossy;
 
-class ComApartment {
- public:
-  ComApartment()
-      : initialised_(
-            SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {
-  }
-  ComApartment(const ComApartment&) = delete;
-  ComApartment& operator=(const ComApartment&) = delete;
-  ~ComApartment() {
-    if (initialised_) CoUninitialize();
-  }
-  bool initialised() const { return initialised_; }
-
- private:
-  bool initialised_;
-};
-
 std::wstring without_verbatim_prefix(std::wstring path) {
   constexpr std::wstring_view kPrefix = L"\\\\?\\";
   if (path.starts_with(kPrefix)) path.erase(0, kPrefix.size());
@@ -75,8 +58,8 @@ std::optional<std::string> show_dialog(const std::string& start_folder) {
 class Win32FolderDialog final : public FolderDialog {
  public:
   std::optional<std::string> choose_folder(const std::string& start_folder) override {
-    ComApartment apartment;
-    if (!apartment.initialised()) return std::nullopt;
+    const win32::ComApartment apartment(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    if (!apartment) return std::nullopt;
     return show_dialog(start_folder);
   }
 };

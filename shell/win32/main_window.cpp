@@ -36,9 +36,7 @@ constexpr int kTopStripHeight = 44;
 // How often it is looked again, while a log-off or shutdown waits, whether the
 // install has ended.
 constexpr UINT kInstallEndCheckMs = 1000;
-static_assert(!kDefinition.resizable && !kDefinition.maximizable && kDefinition.minimizable &&
-                  kDefinition.closable && !kDefinition.decorations && kDefinition.shadow &&
-                  !kDefinition.skip_taskbar,
+static_assert(!kDefinition.resizable && !kDefinition.decorations && !kDefinition.skip_taskbar,
               "the styles above are those of this window definition");
 
 HICON load_icon(HINSTANCE instance, int size) {
@@ -59,8 +57,8 @@ void register_class(HINSTANCE instance, HBRUSH background, WNDPROC procedure) {
   window_class.hIconSm = load_icon(instance, 16);
   window_class.hIcon = load_icon(instance, GetSystemMetrics(SM_CXICON));
   if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-    fail_fast("error while running installer: cannot register the window class: " +
-              describe_last_error());
+    // Building the application failed, not the window itself: a run failure.
+    fail_fast(run_failure("cannot register the window class: " + describe_last_error()));
 }
 
 // The frame removed in WM_NCCALCSIZE stays with the compositor, which keeps
@@ -89,41 +87,40 @@ void start_move(HWND window) {
 
 MainWindow::MainWindow(Application& app, std::string key) : app_(app), key_(std::move(key)) {}
 
-MainWindow::~MainWindow() {
-  constexpr std::string_view kEnding = "the program is ending, and the process takes them with it";
-  if (window_ != nullptr) tolerate(DestroyWindow(window_), kEnding);
-  tolerate(UnregisterClassW(kClassName, GetModuleHandleW(nullptr)), kEnding);  // it holds the brush
-  if (background_ != nullptr) tolerate(DeleteObject(background_), kEnding);
-}
+// The window goes first, then its class, which holds the brush, then the
+// brush (main_window.h declares them in the reverse order).
+MainWindow::~MainWindow() = default;
 
 void MainWindow::open() {
   const config::WindowDefinition& definition = config::kMainWindow;
   HINSTANCE instance = GetModuleHandleW(nullptr);
   const config::Rgba& colour = definition.background;
-  background_ = CreateSolidBrush(RGB(colour.red, colour.green, colour.blue));
-  register_class(instance, background_, procedure);
+  background_.reset(CreateSolidBrush(RGB(colour.red, colour.green, colour.blue)));
+  register_class(instance, background_.get(), procedure);
+  class_.reset(kClassName);
 
   std::wstring title = win32::wide_from_utf8_lossy(config::kProductName);
   // The procedure learns of `this` and sets `window_` while the window is created.
   if (CreateWindowExW(kExtendedStyle, kClassName, title.c_str(), kStyle, CW_USEDEFAULT,
                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance,
                       this) == nullptr)
-    fail_fast("Failed to setup app: cannot create the window: " + describe_last_error());
-  keep_shadow(window_);
+    // The window itself could not be created: a setup failure, unlike the class above.
+    fail_fast(setup_failure("cannot create the window: " + describe_last_error()));
+  keep_shadow(window_.get());
   place_on_monitor();
-  ShowWindow(window_, SW_SHOW);  // answers whether it was visible before, not a failure
-  tolerate(SetForegroundWindow(window_),
+  ShowWindow(window_.get(), SW_SHOW);  // answers whether it was visible before, not a failure
+  tolerate(SetForegroundWindow(window_.get()),
            "the system may keep the foreground for the program in use, and then flashes the "
            "window's taskbar button instead");
-  tolerate(UpdateWindow(window_), "it only paints early; WM_PAINT comes anyway");
-  if (is_local_system(process_account_sid())) {
-    post_web_view_unavailable(window_,
+  tolerate(UpdateWindow(window_.get()), "it only paints early; WM_PAINT comes anyway");
+  if (const std::optional<std::string> sid = process_account_sid(); sid && is_local_system(*sid)) {
+    post_web_view_unavailable(window_.get(),
                               "the Microsoft Edge WebView2 Runtime does not run under the "
                               "LocalSystem account, which this setup runs as");
     return;
   }
   // Without this message no web view would ever be made.
-  if (!PostMessageW(window_, kCreateWebView, 0, 0))
+  if (!PostMessageW(window_.get(), kCreateWebView, 0, 0))
     check_setup(last_error_result(), "cannot create the web view");
 }
 
@@ -140,11 +137,11 @@ bool MainWindow::install_running() const {
 void MainWindow::show_native_window(const std::string& reason) {
   if (native_) return;
   web_view_->close();
-  native_ = std::make_unique<NativeSetupWindow>(window_, web_view_->handler_without_page(), [this] {
-    shutdown_block_.hold(window_, install_running());
-  });
+  native_ = std::make_unique<NativeSetupWindow>(
+      window_.get(), web_view_->handler_without_page(),
+      [this] { shutdown_block_.hold(window_.get(), install_running()); });
   if (!native_->open(reason, web_view_->install_running()))
-    fail_fast("Failed to setup app: " + (reason.empty() ? "cannot show the setup window" : reason));
+    fail_fast(setup_failure(reason.empty() ? "cannot show the setup window" : reason));
 }
 
 // The system put the new window on the monitor it starts programs on; there it
@@ -152,7 +149,7 @@ void MainWindow::show_native_window(const std::string& reason) {
 // leaves free, and smaller where that part is too small, its page zoomed out
 // to keep its layout.
 void MainWindow::place_on_monitor() {
-  HMONITOR monitor = MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST);
+  HMONITOR monitor = MonitorFromWindow(window_.get(), MONITOR_DEFAULTTONEAREST);
   MONITORINFO info{};
   info.cbSize = sizeof info;
   tolerate(GetMonitorInfoW(monitor, &info),
@@ -165,15 +162,15 @@ void MainWindow::place_on_monitor() {
   web_view_->set_zoom(static_cast<double>(placed.dpi) / dpi);
   top_strip_ = scaled_pixels(kTopStripHeight, placed.dpi);
   const PixelRect& window = placed.window;
-  tolerate(SetWindowPos(window_, nullptr, window.left, window.top, window.width(), window.height(),
-                        SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED),
+  tolerate(SetWindowPos(window_.get(), nullptr, window.left, window.top, window.width(),
+                        window.height(), SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED),
            "the window then keeps the place and size it was created with");
 }
 
 LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
     auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-    self->window_ = window;
+    self->window_.reset(window);
     set_fatal_message_owner(window);
     self->web_view_ = std::make_unique<WebView>(window, self->app_, self->key_);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
@@ -198,8 +195,8 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
       break;
     case WM_QUERYENDSESSION:
       if (!install_running()) return TRUE;
-      shutdown_block_.hold(window_, true);
-      tolerate(SetTimer(window_, kInstallEndTimer, kInstallEndCheckMs, nullptr),
+      shutdown_block_.hold(window_.get(), true);
+      tolerate(SetTimer(window_.get(), kInstallEndTimer, kInstallEndCheckMs, nullptr),
                "without it the reason stays until the window goes");
       return FALSE;
     case WM_NCCALCSIZE:
@@ -211,7 +208,7 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
       break;
     case WM_DPICHANGED: {
       const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
-      tolerate(SetWindowPos(window_, nullptr, suggested->left, suggested->top,
+      tolerate(SetWindowPos(window_.get(), nullptr, suggested->left, suggested->top,
                             suggested->right - suggested->left, suggested->bottom - suggested->top,
                             SWP_NOZORDER | SWP_NOACTIVATE),
                "the window then keeps its size until the next change of scaling");
@@ -220,7 +217,8 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SIZE: {
       web_view_->set_visible(wparam != SIZE_MINIMIZED);
       RECT client{};
-      GetClientRect(window_, &client);
+      tolerate(GetClientRect(window_.get(), &client),
+               "it fails only for a window that is gone, whose view is gone with it");
       web_view_->fit(client);
       return 0;
     }
@@ -242,8 +240,8 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_TIMER:
       if (wparam == kInstallEndTimer) {
         if (install_running()) return 0;
-        shutdown_block_.hold(window_, false);
-        tolerate(KillTimer(window_, kInstallEndTimer), "the timer is this window's own");
+        shutdown_block_.hold(window_.get(), false);
+        tolerate(KillTimer(window_.get(), kInstallEndTimer), "the timer is this window's own");
         return 0;
       }
       if (web_view_->timer(wparam)) return 0;
@@ -254,7 +252,8 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
       if (!native_ && !web_view_->page_shown()) {
         POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
         RECT window{};
-        if (GetWindowRect(window_, &window) && point.y - window.top < top_strip_) return HTCAPTION;
+        if (GetWindowRect(window_.get(), &window) && point.y - window.top < top_strip_)
+          return HTCAPTION;
       }
       break;
     case kRestartWebView:
@@ -266,10 +265,10 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case kStartMove:
-      start_move(window_);
+      start_move(window_.get());
       return 0;
     case kExitRequest:
-      tolerate(DestroyWindow(window_),
+      tolerate(DestroyWindow(window_.get()),
                "only the window's own thread may destroy it, and this is it");
       return 0;
     case WM_DESTROY:
@@ -277,14 +276,13 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
       PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY: {
-      HWND window = window_;
-      window_ = nullptr;
+      HWND window = window_.release();  // gone: nothing left to destroy
       set_fatal_message_owner(nullptr);
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);
       return DefWindowProcW(window, message, wparam, lparam);
     }
   }
-  return DefWindowProcW(window_, message, wparam, lparam);
+  return DefWindowProcW(window_.get(), message, wparam, lparam);
 }
 
 }  // namespace slm::shell

@@ -14,6 +14,7 @@
 #include "shell/win32/native_setup_window.h"
 #include "shell/win32/shutdown_block.h"
 #include "shell/win32/web_view.h"
+#include "win32/handles.h"
 
 namespace slm::shell {
 
@@ -27,7 +28,7 @@ class MainWindow {
   // Shows the window and queues the web view's creation for the run loop.
   // Fatal on failure.
   void open();
-  HWND handle() const { return window_; }
+  HWND handle() const { return window_.get(); }
   // The run loop's dialog keys, for the native setup window only: true when
   // `message` was one and is done.
   bool dialog_message(MSG& message);
@@ -41,12 +42,15 @@ class MainWindow {
 
   Application& app_;
   std::string key_;
-  HWND window_ = nullptr;
-  HBRUSH background_ = nullptr;
   int top_strip_ = 0;  // the height that moves the window until the page has loaded
   std::unique_ptr<WebView> web_view_;
   std::unique_ptr<NativeSetupWindow> native_;
   ShutdownBlock shutdown_block_;
+  // Last, so that they go first: the window while all above still serve its
+  // last messages, then its class, then the brush the class paints with.
+  win32::UniqueGdiObject<HBRUSH> background_;
+  win32::UniqueWindowClass class_;
+  win32::UniqueWindow window_;
 };
 
 }  // namespace slm::shell

@@ -136,11 +136,7 @@ NativeSetupWindow::NativeSetupWindow(HWND window, CallHandler call, std::functio
           [window](std::function<void()> task) { post_window_task(window, std::move(task)); },
           [this] { render(); }) {}
 
-NativeSetupWindow::~NativeSetupWindow() {
-  constexpr std::string_view kGone = "the program is ending, and the process takes them with it";
-  if (font_ != nullptr) tolerate(DeleteObject(font_), kGone);
-  if (heading_font_ != nullptr) tolerate(DeleteObject(heading_font_), kGone);
-}
+NativeSetupWindow::~NativeSetupWindow() = default;
 
 bool NativeSetupWindow::open(std::string reason, std::optional<std::string> install_running) {
   register_progress_bar();
@@ -190,10 +186,9 @@ void NativeSetupWindow::make_fonts() {
   for (const Control& control : kControls)
     SendMessageW(GetDlgItem(window_, control.id), WM_SETFONT,
                  reinterpret_cast<WPARAM>(control.id == kHeading ? heading : body), TRUE);
-  for (HFONT old : {font_, heading_font_})
-    if (old != nullptr) tolerate(DeleteObject(old), "a font no control uses any more");
-  font_ = body;
-  heading_font_ = heading;
+  // The fonts before these are used by no control any more.
+  font_.reset(body);
+  heading_font_.reset(heading);
 }
 
 void NativeSetupWindow::lay_out() {

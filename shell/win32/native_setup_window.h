@@ -11,6 +11,7 @@
 #include <string>
 
 #include "shell/setup_flow.h"
+#include "win32/handles.h"
 
 namespace slm::shell {
 
@@ -46,8 +47,8 @@ class NativeSetupWindow {
   std::optional<SetupStage> shown_stage_;
   HWND last_focus_ = nullptr;  // the control that had the focus when the window was left
   unsigned dpi_ = 0;
-  HFONT font_ = nullptr;
-  HFONT heading_font_ = nullptr;
+  win32::UniqueGdiObject<HFONT> font_;
+  win32::UniqueGdiObject<HFONT> heading_font_;
 };
 
 }  // namespace slm::shell

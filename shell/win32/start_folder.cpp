@@ -21,7 +21,7 @@ namespace {
   const UINT length = GetSystemDirectoryW(system, MAX_PATH);
   if (length == 0 || length >= MAX_PATH || !SetCurrentDirectoryW(system))
     fail_fast_without_box(
-        "Failed to setup app: the current folder could not be moved to the system folder");
+        setup_failure("the current folder could not be moved to the system folder"));
 }
 
 }  // namespace

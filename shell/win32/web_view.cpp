@@ -1,7 +1,5 @@
 #include "shell/win32/web_view.h"
 
-#include <knownfolders.h>
-#include <shlobj.h>
 #include <shlwapi.h>
 
 #include <memory>
@@ -11,12 +9,11 @@
 #include "base/result.h"
 #include "common/config.h"
 #include "shell/bridge.h"
-#include "shell/webview_rules/profile_location.h"
-#include "shell/win32/desktop_account.h"
+#include "shell/shell_start.h"
 #include "shell/win32/fail_fast.h"
+#include "shell/win32/start_hooks.h"
 #include "shell/win32/webview_environment.h"
 #include "shell/win32/window_messages.h"
-#include "win32/folders.h"
 #include "win32/handles.h"
 #include "win32/wide_text.h"
 
@@ -38,40 +35,6 @@ using BrowserExited = Callback<ICoreWebView2BrowserProcessExitedEventHandler>;
 using KeyPressed = Callback<ICoreWebView2AcceleratorKeyPressedEventHandler>;
 using win32::utf8_from_wide_lossy;
 using win32::wide_from_utf8_lossy;
-
-// The local application-data folder that the browser's processes can use.
-// They run as the person signed in at the desktop, who may not be the account
-// the program was elevated to (shell/webview_rules/profile_location.h).
-std::wstring local_app_data_folder() {
-  if (std::optional<std::string> other =
-          other_local_app_data(process_account_sid(), desktop_account()))
-    return wide_from_utf8_lossy(*other);
-  win32::UniqueCoTaskString local;
-  check_setup(SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, local.put()),
-              "cannot find the local application-data folder");
-  return local.get();
-}
-
-// The web view's profile, named after the application in the local
-// application-data folder. That folder, and what is in it, may be changed by
-// the unelevated programs of the account it belongs to, which need not be the
-// one the program was elevated to: a junction planted there would have this
-// process make a folder wherever it may. So only the profile folder itself is
-// made, through no link at its name or at its parent's (win32::make_folder_in),
-// and nothing above it: the local application-data folder of an account
-// signed in at the desktop exists. Leaving the creation to the browser's processes, which run as
-// that account, would not do: whether the runtime makes a missing folder there or in this process
-// is not said.
-std::wstring make_profile_folder() {
-  const NativePath parent(local_app_data_folder());
-  const NativePath name = NativePath::from_utf8(config::kIdentifier);
-  const NativePath folder = parent / name;
-  if (const Result<void> made = win32::make_folder_in(parent, name); !made)
-    fail_fast("Failed to setup app: cannot create the profile folder " +
-              utf8_from_wide_lossy(folder.native()) + ": " +
-              describe_hresult(HRESULT_FROM_WIN32(static_cast<DWORD>(made.error().code))));
-  return folder.native();
-}
 
 // A string that a WebView2 method handed out, as UTF-8; "" for none. Lossy:
 // the page's strings may hold unpaired surrogates.
@@ -162,7 +125,7 @@ WebView::WebView(HWND window, Application& app, std::string key)
 
 void WebView::start() {
   if (closed_) return;
-  if (profile_.empty()) profile_ = make_profile_folder();
+  if (profile_.empty()) profile_ = make_profile_folder(kStartHooks).native();
   create_environment();
 }
 

@@ -1,18 +1,18 @@
 // The shell on Win32 + WebView2: start-up, the run loop and the exit request.
 #include <windows.h>
-// After windows.h, which it needs.
-#include <ntsecapi.h>
 
 #include <atomic>
 #include <cstdlib>
 
 #include "base/result.h"
 #include "common/config.h"
-#include "shell/bridge.h"
 #include "shell/shell.h"
+#include "shell/shell_start.h"
 #include "shell/win32/fail_fast.h"
 #include "shell/win32/main_window.h"
+#include "shell/win32/start_hooks.h"
 #include "shell/win32/window_messages.h"
+#include "win32/com.h"
 #include "win32/system_library.h"
 #include "win32/wide_text.h"
 
@@ -22,13 +22,6 @@ namespace {
 
 // The window the run loop serves while it runs; exit requests are posted to it.
 std::atomic<HWND> g_run_loop_window{nullptr};
-
-std::string make_bridge_key() {
-  KeyBytes bytes;
-  if (!RtlGenRandom(bytes.data(), static_cast<ULONG>(bytes.size())))
-    fail_fast("cannot make the bridge key: the system's random source failed");
-  return bridge_key_from(bytes);
-}
 
 // The taskbar groups the window under the program's own identity from the
 // start. Without one, the runtime gives the window a generated identity once
@@ -44,7 +37,7 @@ void set_taskbar_identity() {
 int run_message_loop(MainWindow& window) {
   MSG message{};
   while (BOOL got = GetMessageW(&message, nullptr, 0, 0)) {
-    if (got == -1) fail_fast("error while running installer: " + describe_last_error());
+    if (got == -1) fail_fast(run_failure(describe_last_error()));
     if (window.dialog_message(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
@@ -55,10 +48,9 @@ int run_message_loop(MainWindow& window) {
 }  // namespace
 
 int run(Application app) {
-  std::string key = make_bridge_key();
-  HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  if (FAILED(com))
-    fail_fast("error while running installer: cannot initialise COM: " + describe_hresult(com));
+  std::string key = make_bridge_key(kStartHooks);
+  const win32::ComApartment com(COINIT_APARTMENTTHREADED);
+  if (!com) fail_fast(run_failure("cannot initialise COM: " + describe_hresult(com.result())));
   int status = 0;
   set_taskbar_identity();  // before the window exists
   {
@@ -68,7 +60,6 @@ int run(Application app) {
     status = run_message_loop(window);
     g_run_loop_window = nullptr;
   }
-  CoUninitialize();
   return status;
 }
 

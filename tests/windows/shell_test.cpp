@@ -17,7 +17,7 @@
 #include <regex>
 #include <thread>
 
-#include "app/asset_bundle.h"
+#include "app/served_files.h"
 #include "shell/shell.h"
 #include "shell/win32/window_messages.h"
 #include "tests/support/files.h"
@@ -114,12 +114,7 @@ class ShellTest : public testing::Test {
       calls.push_back(command);
       handle(command, std::move(respond));
     };
-    app.serve_file = [](std::string_view path) -> std::optional<shell::ServedFile> {
-      std::optional<ServedAsset> asset = serve_asset(path);
-      if (!asset) return std::nullopt;
-      return shell::ServedFile{std::string(asset->body.begin(), asset->body.end()),
-                               std::string(asset->content_type)};
-    };
+    app.serve_file = serve_bundled_file;
     Watchdog watchdog;
     int status = shell::run(std::move(app));
     EXPECT_FALSE(watchdog.stop()) << "the run did not end by itself";

@@ -316,9 +316,10 @@ TEST_F(InstallTest, LeftoverSwappedForALinkMidRemovalLeavesTheOtherFolder) {
       write_file(folder / file, "x");
     }
   };
-  const win32::UniqueLocalDescriptor descriptor = win32::work_folder_descriptor();
+  const Result<win32::UniqueLocalDescriptor> descriptor = win32::work_folder_descriptor();
+  ASSERT_TRUE(descriptor);
   Result<win32::UniqueHandle> own =
-      win32::create_new_folder(NativePath((temp() / L"own").native()), descriptor.get());
+      win32::create_new_folder(NativePath((temp() / L"own").native()), descriptor->get());
   ASSERT_TRUE(own);
   for (const int swap_after : {1, 3, 6, 10, 15, 21, 25}) {
     SCOPED_TRACE(swap_after);
@@ -390,11 +391,11 @@ class WorkFolderMaking : public InstallTest {
 };
 
 TEST_F(WorkFolderMaking, DescriptorLetsOnlySystemAndAdministratorsIn) {
-  const win32::UniqueLocalDescriptor descriptor = win32::work_folder_descriptor();
+  const Result<win32::UniqueLocalDescriptor> descriptor = win32::work_folder_descriptor();
   ASSERT_TRUE(descriptor);
   // Owner Administrators; the list protected from inheritance; full access,
   // inherited by files and folders inside, for SYSTEM and Administrators only.
-  EXPECT_EQ(sddl_of(descriptor.get()), "O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)");
+  EXPECT_EQ(sddl_of(descriptor->get()), "O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)");
 }
 
 TEST_F(WorkFolderMaking, NameTakenBeforehandIsNotUsed) {
@@ -414,7 +415,7 @@ TEST_F(WorkFolderMaking, NameTakenBeforehandIsNotUsed) {
   Result<std::unique_ptr<WorkFolder>> folder =
       win32::make_work_folder(NativePath(temp().native()), next_name, create);
   ASSERT_TRUE(folder);
-  const std::string sddl = sddl_of(win32::work_folder_descriptor().get());
+  const std::string sddl = sddl_of(win32::work_folder_descriptor()->get());
   EXPECT_EQ(creations,
             (std::vector<std::pair<std::wstring, std::string>>{
                 {(temp() / L"taken").native(), sddl}, {(temp() / L"fresh").native(), sddl}}));
