@@ -21,7 +21,8 @@ namespace {
 }  // namespace
 
 // Before main only the C runtime and the system are ready: the message is
-// built from constants and printed, nothing else is loaded or constructed.
+// joined from constants (a plain string on the C runtime's heap) and printed;
+// nothing is loaded and no other object is constructed.
 void require_restricted_dll_search(BOOL restricted) {
   if (!restricted)
     fail_fast_without_box(
