@@ -99,6 +99,14 @@ describe('an install in flight when the page goes', () => {
     };
   };
 
+  // The page opened again after its process ended, told of the install that runs.
+  async function pageAgainTold(app, install) {
+    await app.newSession();
+    await waitFor('the page again, told of the install', async () =>
+      (await app.driver.executeScript('return window.__BRIDGE__?.installRunning ?? null')) ===
+        join(install.base, 'salt marsh'), 30000);
+  }
+
   async function startInstall(app) {
     await waitFor('the folder line', async () => (await app.driver.findElement(By.id('path')).getText()) !== '');
     await app.driver.findElement(By.id('go')).click();
@@ -111,10 +119,7 @@ describe('an install in flight when the page goes', () => {
       await withProgram(t, display.display, { program: programs.fake, env: install.env }, async (app) => {
         await startInstall(app);
         await endPageProcess(app);
-        await app.newSession();
-        await waitFor('the page again, told of the install', async () =>
-          (await app.driver.executeScript('return window.__BRIDGE__?.installRunning ?? null')) ===
-            join(install.base, 'salt marsh'), 30000);
+        await pageAgainTold(app, install);
         assert.equal(await visibleStage(app.driver), 'st-busy');
         closeWindow(display.display, app.window);
         assert.ok(await stillRunning(app), 'a close request during the install ends nothing');
@@ -133,6 +138,10 @@ describe('an install in flight when the page goes', () => {
     await withProgram(t, display.display, { program: programs.fake, env: install.env }, async (app) => {
       await startInstall(app);
       await endPageProcess(app);
+      // The reloaded page's process is ended only once it is up and the page
+      // shows again: WebKitGTK ends the whole program when a page process it is
+      // still starting dies.
+      await pageAgainTold(app, install);
       await endPageProcess(app);  // again within a minute: the native window takes the page's place
       const id = await nativeWindow(app);
       await settled();
