@@ -25,6 +25,14 @@ struct PendingCall {
 // messages.
 thread_local const PendingCall* t_call_in_hand = nullptr;
 
+// The outcome of an install that came when the document that asked was gone,
+// given once to whoever asks next; it ends that install's running.
+std::optional<CallAnswer> take_kept_outcome(RouteState& state) {
+  std::optional<CallAnswer> outcome = std::exchange(state.install_outcome, std::nullopt);
+  if (outcome) state.install_dir.reset();
+  return outcome;
+}
+
 // An answer on the window thread: it reaches the page only while the document
 // generation that asked is the current one.
 struct Delivery {
@@ -63,8 +71,8 @@ struct Answer {
     std::string text = answer_text(call->id, call->page_token, answer);
     std::optional<CallAnswer> outcome;
     if (call->install != 0) outcome = std::move(answer);
-    Delivery delivery{state,          call->generation, std::exchange(call->sink, nullptr),
-                      std::move(text), call->install,   std::move(outcome)};
+    Delivery delivery{state,           call->generation, std::exchange(call->sink, nullptr),
+                      std::move(text), call->install,    std::move(outcome)};
     if (t_call_in_hand == call.get())
       delivery();
     else
@@ -114,7 +122,7 @@ Routed PageCallRoute::receive(std::string_view text, const MessageSender& sender
   if (std::string_view(call->command) == "install") {
     if (const std::string* dir = string_member(call->args, "dir")) {
       // The install a page before this one started has ended meanwhile.
-      if (std::optional<CallAnswer> outcome = take_install_outcome()) {
+      if (std::optional<CallAnswer> outcome = take_kept_outcome(*state_)) {
         respond(std::move(*outcome));
         return Routed::handed_on;
       }
@@ -124,20 +132,6 @@ Routed PageCallRoute::receive(std::string_view text, const MessageSender& sender
   }
   on_call_(call->command, call->args, std::move(respond));
   return Routed::handed_on;
-}
-
-namespace {
-
-std::optional<CallAnswer> take_kept_outcome(RouteState& state) {
-  std::optional<CallAnswer> outcome = std::exchange(state.install_outcome, std::nullopt);
-  if (outcome) state.install_dir.reset();
-  return outcome;
-}
-
-}  // namespace
-
-std::optional<CallAnswer> PageCallRoute::take_install_outcome() {
-  return take_kept_outcome(*state_);
 }
 
 CallHandler PageCallRoute::handler_without_page() const {

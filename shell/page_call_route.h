@@ -105,14 +105,11 @@ class PageCallRoute {
   // the window thread.
   std::optional<std::string> install_running() const { return state_->install_dir; }
 
-  // The outcome of the latest install, when it came after the document that
-  // asked was gone: given once, to the next install call (of a page, or of
-  // the native setup window through this), so that it is neither lost nor
-  // run again. On the window thread.
-  std::optional<CallAnswer> take_install_outcome();
-
   // The application's call handler for the native setup window that takes the
-  // page's place: its install call first takes that outcome, if one is kept.
+  // page's place. The outcome of the latest install, when it came after the
+  // document that asked was gone, is given once, to the next install call (of
+  // a page, or of the native window through this), so that it is neither lost
+  // nor run again.
   // Holds what it needs of the route, which it may outlive.
   CallHandler handler_without_page() const;
 

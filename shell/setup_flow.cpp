@@ -36,7 +36,7 @@ struct TakeAnswer {
 struct PostAnswer {
   SetupFlow* flow;
   AnswerHandler then;
-  const std::function<void(std::function<void()>)>* post;
+  const PostToWindowThread* post;
 
   void operator()(CallAnswer answer) const { (*post)(TakeAnswer{flow, then, std::move(answer)}); }
 };
@@ -52,8 +52,7 @@ std::string mnemonic_label(std::string_view label, char marker) {
   return marked;
 }
 
-SetupFlow::SetupFlow(CallHandler call, std::function<void(std::function<void()>)> post,
-                     std::function<void()> changed)
+SetupFlow::SetupFlow(CallHandler call, PostToWindowThread post, std::function<void()> changed)
     : call_(std::move(call)), post_(std::move(post)), changed_(std::move(changed)) {}
 
 void SetupFlow::ask(const char* command, nlohmann::json args,

@@ -15,6 +15,9 @@ namespace slm::shell {
 
 enum class SetupStage { ready, busy, done, error };
 
+// Runs a task later on the window thread; callable from any thread.
+using PostToWindowThread = std::function<void(std::function<void()>)>;
+
 // What a native setup window shows. The words are the page's own (without the
 // ▸ glyphs and the pixel type's upper case).
 struct SetupScreen {
@@ -46,8 +49,7 @@ class SetupFlow {
   // `post`; `changed` runs on the window thread after every change of
   // screen(). The flow must outlive the tasks `post` runs (a window's run loop
   // that is gone drops them).
-  SetupFlow(CallHandler call, std::function<void(std::function<void()>)> post,
-            std::function<void()> changed);
+  SetupFlow(CallHandler call, PostToWindowThread post, std::function<void()> changed);
 
   // The page's load calls, in its order: app_version, default_dir,
   // existing_install. `reason` is the plain-words reason for the note ("" when
@@ -73,7 +75,7 @@ class SetupFlow {
   void show(SetupStage stage);
 
   CallHandler call_;
-  std::function<void(std::function<void()>)> post_;
+  PostToWindowThread post_;
   std::function<void()> changed_;
   SetupScreen screen_;
   std::string existing_version_;  // the installed version in update mode, "" when unknown

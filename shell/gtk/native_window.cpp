@@ -16,7 +16,7 @@ constexpr guint kPulseMs = 100;
 constexpr int kColumnWidth = 440;
 
 struct NativeWindow {
-  explicit NativeWindow(CallHandler call, std::function<void(std::function<void()>)> post)
+  explicit NativeWindow(CallHandler call, PostToWindowThread post)
       : flow(std::move(call), std::move(post), [this] { draw(); }) {}
 
   void draw();
@@ -174,8 +174,8 @@ void build(NativeWindow& w) {
 
 }  // namespace
 
-void open_native_window(CallHandler call, std::function<void(std::function<void()>)> post,
-                        std::string reason, std::optional<std::string> install_running) {
+void open_native_window(CallHandler call, PostToWindowThread post, std::string reason,
+                        std::optional<std::string> install_running) {
   // Reached by the tasks the flow posts until the process ends.
   auto* window = new NativeWindow(std::move(call), std::move(post));
   build(*window);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/page_call.h"
+#include "shell/setup_flow.h"
 
 namespace slm::shell {
 
@@ -16,7 +17,7 @@ namespace slm::shell {
 // page could not be shown ("" when unknown); `install_running` is the folder
 // of an install the page started that still runs. The window lives until the
 // process ends; closing it quits, except while an install runs.
-void open_native_window(CallHandler call, std::function<void(std::function<void()>)> post,
-                        std::string reason, std::optional<std::string> install_running);
+void open_native_window(CallHandler call, PostToWindowThread post, std::string reason,
+                        std::optional<std::string> install_running);
 
 }  // namespace slm::shell

@@ -24,6 +24,13 @@ unsigned window_dpi(HWND window) {
   return dpi != 0 ? dpi : monitor_dpi(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST));
 }
 
+void take_suggested_rect(HWND window, LPARAM suggested) {
+  const RECT* rect = reinterpret_cast<const RECT*>(suggested);
+  tolerate(SetWindowPos(window, nullptr, rect->left, rect->top, rect->right - rect->left,
+                        rect->bottom - rect->top, SWP_NOZORDER | SWP_NOACTIVATE),
+           "the window then keeps its size until the next change of scaling");
+}
+
 LOGFONTW message_font(unsigned dpi) {
   using ForDpi = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
   auto for_dpi = win32::system_function<ForDpi>(L"user32.dll", "SystemParametersInfoForDpi");

@@ -10,6 +10,10 @@ namespace slm::shell {
 unsigned monitor_dpi(HMONITOR monitor);
 unsigned window_dpi(HWND window);
 
+// Gives `window` the place and size that WM_DPICHANGED suggests (its lParam)
+// for the new scaling.
+void take_suggested_rect(HWND window, LPARAM suggested);
+
 // The font the system uses for messages and dialogs, at `dpi`.
 LOGFONTW message_font(unsigned dpi);
 

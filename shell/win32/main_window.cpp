@@ -92,9 +92,8 @@ MainWindow::MainWindow(Application& app, std::string key) : app_(app), key_(std:
 MainWindow::~MainWindow() = default;
 
 void MainWindow::open() {
-  const config::WindowDefinition& definition = config::kMainWindow;
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  const config::Rgba& colour = definition.background;
+  const config::Rgba& colour = kDefinition.background;
   background_.reset(CreateSolidBrush(RGB(colour.red, colour.green, colour.blue)));
   register_class(instance, background_.get(), procedure);
   class_.reset(kClassName);
@@ -155,10 +154,9 @@ void MainWindow::place_on_monitor() {
   tolerate(GetMonitorInfoW(monitor, &info),
            "the monitor MonitorFromWindow gives (the nearest, never none) has its information");
   const RECT& area = info.rcWork;
-  const config::WindowDefinition& definition = config::kMainWindow;
   const unsigned dpi = monitor_dpi(monitor);
   const Placement placed = placed_window({area.left, area.top, area.right, area.bottom},
-                                         definition.width, definition.height, dpi);
+                                         kDefinition.width, kDefinition.height, dpi);
   web_view_->set_zoom(static_cast<double>(placed.dpi) / dpi);
   top_strip_ = scaled_pixels(kTopStripHeight, placed.dpi);
   const PixelRect& window = placed.window;
@@ -206,14 +204,9 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
       if ((wparam & kSystemCommandBits) == SC_MAXIMIZE || (wparam & kSystemCommandBits) == SC_SIZE)
         return 0;
       break;
-    case WM_DPICHANGED: {
-      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
-      tolerate(SetWindowPos(window_.get(), nullptr, suggested->left, suggested->top,
-                            suggested->right - suggested->left, suggested->bottom - suggested->top,
-                            SWP_NOZORDER | SWP_NOACTIVATE),
-               "the window then keeps its size until the next change of scaling");
+    case WM_DPICHANGED:
+      take_suggested_rect(window_.get(), lparam);
       return 0;
-    }
     case WM_SIZE: {
       web_view_->set_visible(wparam != SIZE_MINIMIZED);
       RECT client{};

@@ -131,10 +131,7 @@ bool is_button(HWND window) {
 NativeSetupWindow::NativeSetupWindow(HWND window, CallHandler call, std::function<void()> changed)
     : window_(window),
       changed_(std::move(changed)),
-      flow_(
-          std::move(call),
-          [window](std::function<void()> task) { post_window_task(window, std::move(task)); },
-          [this] { render(); }) {}
+      flow_(std::move(call), PostToWindow{window}, [this] { render(); }) {}
 
 NativeSetupWindow::~NativeSetupWindow() = default;
 
@@ -308,11 +305,7 @@ std::optional<LRESULT> NativeSetupWindow::handle(UINT message, WPARAM wparam, LP
     case WM_DPICHANGED: {
       dpi_ = HIWORD(wparam);
       make_fonts();
-      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
-      tolerate(SetWindowPos(window_, nullptr, suggested->left, suggested->top,
-                            suggested->right - suggested->left, suggested->bottom - suggested->top,
-                            SWP_NOZORDER | SWP_NOACTIVATE),
-               "the window then keeps its size until the next change of scaling");
+      take_suggested_rect(window_, lparam);
       lay_out();
       return 0;
     }

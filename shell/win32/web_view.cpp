@@ -49,12 +49,11 @@ constexpr std::string_view kOnlyKeepsDrawing =
     "a view left visible under a minimised window only keeps drawing";
 constexpr std::string_view kNoTimerToKill = "the timer may not be running";
 
-// The window's side of the page-call route: work for the window thread travels
-// as a posted message that owns it.
-struct PostToWindow {
-  HWND window;
-  void operator()(WindowTask task) const { post_window_task(window, std::move(task)); }
-};
+// Has the window make the view anew from its run loop, once the ended browser
+// has let go of the profile or is taken to have.
+void post_restart(HWND window) {
+  tolerate(PostMessageW(window, kRestartWebView, 0, 0), kOnlyWhenTheWindowIsGone);
+}
 
 // A press on the page's drag region asks the window for a move.
 struct AskForMove {
@@ -220,16 +219,14 @@ HRESULT WebView::environment_created(HRESULT result, ICoreWebView2Environment* e
   browser_exited_ = false;
   // The ended browser has released the profile only once this is raised.
   ComPtr<ICoreWebView2Environment5> environment5;
-  has_exit_event_ =
-      SUCCEEDED(environment_.As(&environment5)) &&
-      SUCCEEDED(environment5->add_BrowserProcessExited(
-          BrowserExited::make([this](ICoreWebView2Environment*, auto*) {
-            browser_exited_ = true;
-            if (awaiting_browser_exit_)
-              tolerate(PostMessageW(window_, kRestartWebView, 0, 0), kOnlyWhenTheWindowIsGone);
-            return S_OK;
-          }).Get(),
-          &browser_exited_token_));
+  has_exit_event_ = SUCCEEDED(environment_.As(&environment5)) &&
+                    SUCCEEDED(environment5->add_BrowserProcessExited(
+                        BrowserExited::make([this](ICoreWebView2Environment*, auto*) {
+                          browser_exited_ = true;
+                          if (awaiting_browser_exit_) post_restart(window_);
+                          return S_OK;
+                        }).Get(),
+                        &browser_exited_token_));
   // Made now, so that a request that comes when no response can be made is
   // still answered, never passed on to whatever listens on the loopback.
   if (!set_up(environment_->CreateWebResourceResponse(nullptr, 404, L"Not Found", L"", &not_found_),
@@ -400,12 +397,12 @@ HRESULT WebView::process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
       // released it: the event says so, else a short wait has to do.
       awaiting_browser_exit_ = true;
       if (browser_exited_)
-        tolerate(PostMessageW(window_, kRestartWebView, 0, 0), kOnlyWhenTheWindowIsGone);
+        post_restart(window_);
       else if (!SetTimer(
                    window_, kBrowserExitTimer,
                    milliseconds(has_exit_event_ ? kBrowserReleaseBound : kBrowserReleaseGuess),
                    nullptr))
-        tolerate(PostMessageW(window_, kRestartWebView, 0, 0), kOnlyWhenTheWindowIsGone);
+        post_restart(window_);
       break;
     case Recovery::none:
       break;

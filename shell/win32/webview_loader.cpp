@@ -81,14 +81,9 @@ std::optional<RuntimeVersion> library_version(const std::wstring& library) {
   using Size = DWORD(WINAPI*)(LPCWSTR, LPDWORD);
   using Read = BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID);
   using Query = BOOL(WINAPI*)(LPCVOID, LPCWSTR, LPVOID*, PUINT);
-  HMODULE versions = win32::load_system_library(L"version.dll");
-  if (versions == nullptr) return std::nullopt;
-  auto size = reinterpret_cast<Size>(
-      reinterpret_cast<void*>(GetProcAddress(versions, "GetFileVersionInfoSizeW")));
-  auto read = reinterpret_cast<Read>(
-      reinterpret_cast<void*>(GetProcAddress(versions, "GetFileVersionInfoW")));
-  auto query =
-      reinterpret_cast<Query>(reinterpret_cast<void*>(GetProcAddress(versions, "VerQueryValueW")));
+  auto size = win32::system_function<Size>(L"version.dll", "GetFileVersionInfoSizeW");
+  auto read = win32::system_function<Read>(L"version.dll", "GetFileVersionInfoW");
+  auto query = win32::system_function<Query>(L"version.dll", "VerQueryValueW");
   if (size == nullptr || read == nullptr || query == nullptr) return std::nullopt;
   std::vector<std::uint8_t> block(size(library.c_str(), nullptr));
   VS_FIXEDFILEINFO* fixed = nullptr;

@@ -37,6 +37,14 @@ inline void post_window_task(HWND window, std::function<void()> task) {
     owned.release();  // the window thread owns it now, or drops it unrun if it closes first
 }
 
+// post_window_task as a callable, for the page-call route and the native
+// setup window. (A named type, not a lambda: the name std::function keeps of
+// it is short.)
+struct PostToWindow {
+  HWND window;
+  void operator()(std::function<void()> task) const { post_window_task(window, std::move(task)); }
+};
+
 // Tells the window that the web view cannot be had, for `reason`.
 inline void post_web_view_unavailable(HWND window, std::string reason) {
   auto owned = std::make_unique<std::string>(std::move(reason));
